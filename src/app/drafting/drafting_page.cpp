@@ -1,0 +1,70 @@
+#include "drafting/drafting_page.h"
+
+#include "data/session.h"
+#include "shell/dialogs.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace velquor {
+
+DraftingPage::DraftingPage(Session &session, Dialogs &dialogs, QWidget *parent)
+    : QWidget(parent), m_session(session), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("TabSheet1"));
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("titlepan"));
+    m_header->setMinimumHeight(349);
+
+    auto *goods = new QWidget(this);
+    goods->setObjectName(QStringLiteral("Panel4"));
+    m_lines = new QTableView(goods);
+    m_lines->setObjectName(QStringLiteral("hgrid"));
+    m_charges = new QWidget(goods);
+    m_charges->setObjectName(QStringLiteral("Panel6"));
+    m_charges->setMinimumHeight(91);
+    auto *goodsLayout = new QVBoxLayout(goods);
+    goodsLayout->setContentsMargins(0, 0, 0, 0);
+    goodsLayout->addWidget(m_lines, 1);
+    goodsLayout->addWidget(m_charges);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(m_header);
+    layout->addWidget(goods, 1);
+    layout->addWidget(buildToolbar());
+}
+
+QWidget *DraftingPage::buildToolbar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel3"));
+    bar->setFixedHeight(41);
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(4, 2, 4, 2);
+    auto *showShippers = new QCheckBox(QStringLiteral("显示客户"), bar);
+    showShippers->setObjectName(QStringLiteral("xskh"));
+    showShippers->setChecked(true);
+    connect(showShippers, &QCheckBox::toggled, this, &DraftingPage::showShippersToggled);
+    layout->addWidget(showShippers);
+    layout->addStretch();
+    const QList<QPair<const char *, QString>> commands = {
+        {"BitBtn10", QStringLiteral("空运提单直接打印&P")},
+        {"SpeedButton1", QStringLiteral("空运提单预览打印&V")},
+        {"SpeedButton2", QStringLiteral("以后打印&L")},
+        {"SpeedButton4", QStringLiteral("提单打印设置&S")},
+    };
+    for (const auto &[name, caption] : commands) {
+        auto *b = new QPushButton(caption, bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setEnabled(false); // issuing and printing arrive with their own windows
+        layout->addWidget(b);
+    }
+    return bar;
+}
+
+} // namespace velquor

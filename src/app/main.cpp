@@ -1,0 +1,40 @@
+#include "data/session.h"
+#include "shell/look.h"
+#include "shell/main_window.h"
+#include "shell/qt_dialogs.h"
+#include "shell/startup.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QIcon>
+
+using namespace velquor;
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("velquor"));
+    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/velquor/velquor.svg")));
+    applyFonts(app);
+    applyLook(app, false);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Velquor空运管理软件V1.2"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("数据文件夹"), QStringLiteral("DIR"));
+    const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("首次启动时填入示例数据"));
+    parser.addOptions({dataDir, demo});
+    parser.process(app);
+
+    QtDialogs dialogs;
+    auto session = openSession(parser.value(dataDir), parser.isSet(demo), dialogs);
+    if (!session)
+        return 1;
+    MainWindow window(*session, dialogs);
+    if (!window.start())
+        return 0;
+    window.showMaximized();
+    return app.exec();
+}

@@ -1,0 +1,219 @@
+#include "shell/main_window.h"
+
+#include "data/data_folder.h"
+#include "data/session.h"
+#include "drafting/drafting_page.h"
+#include "drafting/shipper_panel.h"
+#include "register/register_page.h"
+#include "shell/dialogs.h"
+#include "shell/focus_navigator.h"
+#include "shell/login_dialog.h"
+#include "shell/look.h"
+#include "shell/notice_dialog.h"
+#include "shell/user_editor.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+namespace velquor {
+
+namespace {
+
+const QString divider = QStringLiteral("-------------");
+
+} // namespace
+
+MainWindow::MainWindow(Session &session, Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent), m_session(session), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("TForm1"));
+    setWindowTitle(QStringLiteral("Velquor空运管理软件V1.2"));
+    resize(1024, 746);
+
+    m_shippers = new ShipperPanel(session, dialogs, this);
+    m_drafting = new DraftingPage(session, dialogs, this);
+    m_register = new RegisterPage(session, dialogs, this);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("pgc"));
+    m_pages->addTab(m_drafting, QStringLiteral("空运资料"));
+    m_pages->addTab(m_register, QStringLiteral("空运记录"));
+    m_pages->setCornerWidget(buildBar(), Qt::TopRightCorner);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
+    layout->addWidget(m_shippers);
+    layout->addWidget(m_pages, 1);
+    setCentralWidget(central);
+
+    buildMenu();
+    connect(m_drafting, &DraftingPage::showShippersToggled, this, &MainWindow::setShippersVisible);
+
+    // Commands placed out of sight that still answer their Alt keys.
+    auto *help = new QShortcut(QKeySequence(QStringLiteral("Alt+H")), this);
+    connect(help, &QShortcut::activated, this, [this] { m_systemMenu->popup(QCursor::pos()); });
+
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setInterval(1000);
+    connect(m_noticeTimer, &QTimer::timeout, this, &MainWindow::onNoticeTick);
+    FocusNavigator::install(this);
+}
+
+MainWindow::~MainWindow() = default;
+
+QWidget *MainWindow::buildBar()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel8"));
+    auto *layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 2, 0);
+    layout->setSpacing(4);
+    auto add = [&](const char *name, const QString &caption, auto slot) {
+        auto *b = new QPushButton(caption, bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setFocusPolicy(Qt::TabFocus);
+        layout->addWidget(b);
+        connect(b, &QPushButton::clicked, this, slot);
+    };
+    add("BitBtn2", QStringLiteral("统计报表 &R"), [this] { openStatistics(); });
+    add("BitBtn4", QStringLiteral("系统 &S"), [this] { m_systemMenu->popup(QCursor::pos()); });
+    add("BitBtn3", QStringLiteral("关闭 &X"), [this] { close(); });
+    return bar;
+}
+
+void MainWindow::buildMenu()
+{
+    m_systemMenu = new QMenu(this);
+    m_systemMenu->setObjectName(QStringLiteral("PopupMenu3"));
+    auto item = [this](const QString &caption, std::function<void()> action) {
+        QAction *a = m_systemMenu->addAction(caption);
+        if (action)
+            connect(a, &QAction::triggered, this, action);
+        else
+            a->setEnabled(false); // its window is not part of this build yet
+        return a;
+    };
+    item(QStringLiteral("帮助"), [this] { openHelp(); });
+    item(divider, [] {});
+    item(QStringLiteral("用户管理"), [this] { openUserEditor(); });
+    item(QStringLiteral("公司资料"), nullptr);
+    item(QStringLiteral("始发站"), nullptr);
+    item(QStringLiteral("目的站"), nullptr);
+    item(QStringLiteral("收货人"), nullptr);
+    item(QStringLiteral("到达站"), nullptr);
+    item(QStringLiteral("航班"), nullptr);
+    item(divider, [] {});
+    item(QStringLiteral("数据备份"), nullptr);
+    item(QStringLiteral("数据恢复"), nullptr);
+    item(divider, [] {});
+    item(QStringLiteral("计算器"), [this] { openCalculator(); });
+    item(QStringLiteral("关于"), [this] { openAbout(); });
+}
+
+bool MainWindow::start()
+{
+    LoginDialog login(m_session, m_dialogs, this);
+    if (m_dialogs.exec(&login) != QDialog::Accepted)
+        return false;
+    m_loginName = login.typedName();
+    m_ticks = 0;
+    m_noticeTimer->start();
+    m_shippers->reload();
+    m_pages->setCurrentIndex(0);
+    prepareBackupFolder();
+    applyLook(*qApp, m_session.profile().standardLook());
+    return true;
+}
+
+void MainWindow::prepareBackupFolder()
+{
+    // A folder that cannot be created shows up when the backup itself runs.
+    data_folder::ensureDayBackupFolder(m_session.dataDir(), m_session.today());
+}
+
+void MainWindow::onNoticeTick()
+{
+    if (++m_ticks < 5)
+        return;
+    m_noticeTimer->stop();
+    showNoticeIfWanted();
+}
+
+void MainWindow::showNoticeIfWanted()
+{
+    if (m_session.user().noNotice)
+        return;
+    NoticeDialog notice(m_session, m_dialogs, this);
+    m_dialogs.exec(&notice);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        emit activated();
+}
+
+void MainWindow::setShippersVisible(bool visible)
+{
+    m_shippers->setVisible(visible);
+}
+
+void MainWindow::openStatistics()
+{
+    if (!m_session.allows(rights::Guard::Statistics)) {
+        m_dialogs.message(this, rights::refusal(rights::Guard::Statistics));
+        return;
+    }
+    m_dialogs.message(this, QStringLiteral("统计报表窗口尚未包含在此版本中。"), QStringLiteral("信息"),
+                      Dialogs::Icon::Information);
+}
+
+void MainWindow::openUserEditor()
+{
+    UserEditor editor(m_session, m_dialogs, m_loginName, this);
+    m_dialogs.exec(&editor);
+}
+
+void MainWindow::openHelp()
+{
+    const QString path =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Velquor空运管理软件帮助.html"));
+    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+        m_dialogs.message(this, QStringLiteral("不能打开帮助文件“%1”。").arg(path));
+}
+
+void MainWindow::openCalculator()
+{
+    for (const char *name : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk", "xcalc"}) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!program.isEmpty() && QProcess::startDetached(program, {}))
+            return;
+    }
+    m_dialogs.message(this, QStringLiteral("本机没有安装计算器程序。"));
+}
+
+void MainWindow::openAbout()
+{
+    AboutDialog about(this);
+    m_dialogs.exec(&about);
+}
+
+} // namespace velquor

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QMenu;
+class QTabWidget;
+class QTimer;
+
+namespace velquor {
+
+class Dialogs;
+class DraftingPage;
+class LoginDialog;
+class RegisterPage;
+class Session;
+class ShipperPanel;
+
+/// The main window (TForm1): shipper panel, drafting page, register page and the system menu.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    MainWindow(Session &session, Dialogs &dialogs, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    /// Runs the login and the start-up steps; false when the user left the login with "&X 退出".
+    bool start();
+
+    QMenu *systemMenu() const { return m_systemMenu; }
+    void openStatistics();
+    void openUserEditor();
+    void openHelp();
+    void openCalculator();
+    void openAbout();
+    /// Shows or hides the shipper panel ("显示客户").
+    void setShippersVisible(bool visible);
+    /// The start-up notice, unless the user switched it off.
+    void showNoticeIfWanted();
+
+signals:
+    /// The window became the active window (also after a modal window closed).
+    void activated();
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildMenu();
+    QWidget *buildBar();
+    void onNoticeTick();
+    void prepareBackupFolder();
+
+    Session &m_session;
+    Dialogs &m_dialogs;
+    QString m_loginName;
+    ShipperPanel *m_shippers = nullptr;
+    QTabWidget *m_pages = nullptr;
+    DraftingPage *m_drafting = nullptr;
+    RegisterPage *m_register = nullptr;
+    QMenu *m_systemMenu = nullptr;
+    QTimer *m_noticeTimer = nullptr;
+    int m_ticks = 0;
+};
+
+} // namespace velquor

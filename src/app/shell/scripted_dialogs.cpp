@@ -1,0 +1,48 @@
+#include "shell/scripted_dialogs.h"
+
+#include <QDialog>
+
+namespace velquor {
+
+void ScriptedDialogs::message(QWidget *, const QString &text, const QString &caption, Icon icon)
+{
+    messages.append({caption, text, icon});
+}
+
+bool ScriptedDialogs::question(QWidget *, const QString &text, const QString &)
+{
+    questionsAsked.append(text);
+    return answers.isEmpty() ? false : answers.dequeue();
+}
+
+std::optional<QString> ScriptedDialogs::input(QWidget *, const QString &, const QString &, const QString &)
+{
+    return inputs.isEmpty() ? std::nullopt : inputs.dequeue();
+}
+
+QString ScriptedDialogs::nextFile()
+{
+    return files.isEmpty() ? QString() : files.dequeue();
+}
+
+QString ScriptedDialogs::openFile(QWidget *, const QString &, const QString &, const QString &)
+{
+    return nextFile();
+}
+
+QString ScriptedDialogs::saveFile(QWidget *, const QString &, const QString &, const QString &)
+{
+    return nextFile();
+}
+
+QString ScriptedDialogs::chooseFolder(QWidget *, const QString &, const QString &)
+{
+    return nextFile();
+}
+
+int ScriptedDialogs::exec(QDialog *dialog)
+{
+    return onExec ? onExec(dialog) : int(QDialog::Rejected);
+}
+
+} // namespace velquor

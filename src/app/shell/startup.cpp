@@ -1,0 +1,29 @@
+#include "shell/startup.h"
+
+#include "data/data_folder.h"
+#include "data/demo_data.h"
+#include "data/session.h"
+#include "shell/dialogs.h"
+
+#include <QFileInfo>
+
+namespace velquor {
+
+std::unique_ptr<Session> openSession(const QString &dataDir, bool demo, Dialogs &dialogs)
+{
+    const QString folder = data_folder::resolve(dataDir);
+    const bool fresh = !QFileInfo::exists(data_folder::databasePath(folder));
+    auto session = Session::open({folder, true, nullptr});
+    if (!session) {
+        dialogs.error(nullptr, session.error());
+        return nullptr;
+    }
+    if (demo && fresh)
+        if (Status st = demo_data::fill(**session); !st) {
+            dialogs.error(nullptr, st.error());
+            return nullptr;
+        }
+    return std::move(*session);
+}
+
+} // namespace velquor

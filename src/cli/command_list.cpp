@@ -1,0 +1,11 @@
+#include "cli/command.h"
+#include "cli/init_command.h"
+
+namespace velquor::cli {
+
+QList<Command> commands()
+{
+    return {initCommand()};
+}
+
+} // namespace velquor::cli

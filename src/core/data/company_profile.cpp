@@ -1,0 +1,25 @@
+#include "data/company_profile.h"
+
+#include "data/sql.h"
+
+namespace velquor {
+
+Result<CompanyProfile> CompanyProfile::load(const QSqlDatabase &db)
+{
+    auto query = sql::run(db, QStringLiteral("SELECT rowid AS _rowid, * FROM 销货单位 ORDER BY 中文简称, rowid LIMIT 1"));
+    if (!query)
+        return query.status();
+    CompanyProfile profile;
+    if (query->next()) {
+        profile.m_row = sql::rowOf(*query);
+        profile.m_rowId = profile.m_row.take(QStringLiteral("_rowid")).toLongLong();
+    }
+    return profile;
+}
+
+bool CompanyProfile::flag(const QString &column) const
+{
+    return sql::flag(m_row.value(column));
+}
+
+} // namespace velquor

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "util/result.h"
+
+namespace velquor {
+class Session;
+}
+
+namespace velquor::demo_data {
+
+/// Fills a fresh data file with a realistic sample: company profile, reference lists, a shipper
+/// tree with drafts, a goods catalogue and issued waybills in every status.
+Status fill(Session &session);
+
+} // namespace velquor::demo_data

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "data/schema.h"
+
+#include <QString>
+
+/// The few places where SQL differs between database engines. Everything else is plain SQL.
+namespace velquor::dialect {
+
+QString quoteIdentifier(const QString &name);
+/// Column type of a schema column; text compares case-insensitively, booleans are 0/1 and never null.
+QString columnTypeSql(schema::ColumnType type);
+/// Month number (1..12) of an ISO date text column.
+QString monthOf(const QString &column);
+/// Four-digit year of an ISO date text column.
+QString yearOf(const QString &column);
+/// Statement that starts a write transaction which waits for other writers instead of failing later.
+QString beginWrite();
+
+} // namespace velquor::dialect

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velquor::schema {
+
+enum class ColumnType { AutoId, Integer, Real, Text, LongText, Bool, Date, Blob };
+
+struct Column
+{
+    QString name;
+    ColumnType type;
+};
+
+struct Table
+{
+    QString name;
+    QList<Column> columns;
+};
+
+/// The data file's schema version, kept in PRAGMA user_version.
+constexpr int currentVersion = 1;
+/// Marks files written by this program (PRAGMA application_id).
+constexpr int applicationId = 0x56514C52;
+
+/// Every table of the data file, in creation order.
+const QList<Table> &tables();
+const Table *findTable(const QString &name);
+
+/// The 39 columns shared by a draft header (cust) and an issued waybill (shd).
+const QList<Column> &headerColumns();
+/// The columns shared by draft goods lines (cust_sp) and issued goods lines (shdsp).
+const QList<Column> &goodsLineColumns();
+QStringList columnNames(const QList<Column> &columns);
+
+/// Tables whose presence identifies a data file of this program.
+QStringList requiredTables();
+
+/// CREATE TABLE and CREATE INDEX statements of the first schema version.
+QStringList createStatements();
+
+} // namespace velquor::schema

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "util/result.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+/// Running statements: values are always bound, errors come back as messages with their context.
+namespace velquor::sql {
+
+/// Prepares `statement` ('?' placeholders), binds `args` in order and executes it.
+Result<QSqlQuery> run(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
+/// First column of the first row, or a null QVariant when there is no row.
+Result<QVariant> scalar(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
+/// Executes a statement that returns no rows.
+Status exec(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
+/// All rows as column-name -> value maps.
+Result<QList<QVariantMap>> rows(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
+QVariantMap rowOf(const QSqlQuery &query);
+
+/// A bool column value as a boolean (0/1, null false).
+inline bool flag(const QVariant &v) { return !v.isNull() && v.toInt() != 0; }
+
+} // namespace velquor::sql

@@ -1,0 +1,71 @@
+#include "data/transaction.h"
+
+#include "data/dialect.h"
+#include "data/sql.h"
+
+#include <QHash>
+
+namespace velquor {
+namespace {
+
+QHash<QString, int> &depths()
+{
+    static QHash<QString, int> perConnection;
+    return perConnection;
+}
+
+QString savepointName(int level)
+{
+    return QStringLiteral("sp%1").arg(level);
+}
+
+} // namespace
+
+WriteTransaction::WriteTransaction(QSqlDatabase db) : m_db(std::move(db)) {}
+
+WriteTransaction::~WriteTransaction()
+{
+    rollback();
+}
+
+Status WriteTransaction::begin()
+{
+    int &depth = depths()[m_db.connectionName()];
+    const int level = depth + 1;
+    const Status started = level == 1 ? sql::exec(m_db, dialect::beginWrite())
+                                      : sql::exec(m_db, QStringLiteral("SAVEPOINT ") + savepointName(level));
+    if (!started)
+        return started;
+    depth = level;
+    m_level = level;
+    return Status::success();
+}
+
+Status WriteTransaction::commit()
+{
+    if (m_level == 0)
+        return Status::failure(QStringLiteral("transaction not begun"));
+    const Status done = m_level == 1 ? sql::exec(m_db, QStringLiteral("COMMIT"))
+                                     : sql::exec(m_db, QStringLiteral("RELEASE ") + savepointName(m_level));
+    if (!done)
+        return done; // the destructor rolls back
+    depths()[m_db.connectionName()] = m_level - 1;
+    m_level = 0;
+    return Status::success();
+}
+
+void WriteTransaction::rollback()
+{
+    if (m_level == 0)
+        return;
+    if (m_level == 1) {
+        sql::exec(m_db, QStringLiteral("ROLLBACK"));
+    } else {
+        sql::exec(m_db, QStringLiteral("ROLLBACK TO ") + savepointName(m_level));
+        sql::exec(m_db, QStringLiteral("RELEASE ") + savepointName(m_level));
+    }
+    depths()[m_db.connectionName()] = m_level - 1;
+    m_level = 0;
+}
+
+} // namespace velquor

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "util/result.h"
+
+#include <QSqlDatabase>
+
+namespace velquor {
+
+/// Scoped write transaction: rolled back unless commit() succeeds. Nests through savepoints, so an
+/// operation may run on its own or inside a larger one.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(QSqlDatabase db);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction &) = delete;
+    WriteTransaction &operator=(const WriteTransaction &) = delete;
+
+    /// Must succeed before anything is written.
+    Status begin();
+    Status commit();
+    void rollback();
+
+private:
+    QSqlDatabase m_db;
+    int m_level = 0; // 0 = not begun; 1 = outermost; >1 = savepoint
+};
+
+} // namespace velquor

@@ -1,0 +1,156 @@
+#include "util/text.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStringEncoder>
+
+#include <cmath>
+#include <cstdio>
+
+namespace velquor::text {
+
+QString trimmed(const QString &s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && s.at(end - 1).unicode() <= 0x20)
+        --end;
+    return s.mid(begin, end - begin);
+}
+
+QString cutGbk(const QString &s, int maxBytes)
+{
+    QStringEncoder encoder("GBK");
+    int bytes = 0;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        const qsizetype step = s.at(i).isHighSurrogate() && i + 1 < s.size() ? 2 : 1;
+        int width = 1;
+        if (s.at(i).unicode() >= 0x80) {
+            // Characters outside GBK are written as one '?' byte by the encoder.
+            const QByteArray encoded = encoder.encode(s.mid(i, step));
+            width = encoded.isEmpty() ? 1 : int(encoded.size());
+        }
+        if (bytes + width > maxBytes)
+            break;
+        bytes += width;
+        i += step;
+    }
+    return s.left(i);
+}
+
+QString generalNumber(double value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15G", value);
+    QString out = QString::fromLatin1(buf);
+    if (out.contains(u'E')) {
+        // Keep the mantissa short: 1.5E+20 rather than 1.50000000000000E+20.
+        const qsizetype e = out.indexOf(u'E');
+        QString mantissa = out.left(e);
+        if (mantissa.contains(u'.')) {
+            while (mantissa.endsWith(u'0'))
+                mantissa.chop(1);
+            if (mantissa.endsWith(u'.'))
+                mantissa.chop(1);
+        }
+        return mantissa + out.mid(e);
+    }
+    return out;
+}
+
+QString money(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    return QString::number(value.toDouble(), 'f', 2);
+}
+
+QString shortestNumber(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::QString) {
+        const auto n = parseNumber(value.toString());
+        return n ? QString::number(*n, 'g', QLocale::FloatingPointShortest) : value.toString();
+    }
+    return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+}
+
+std::optional<double> parseNumber(const QString &s)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\s*[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?\\s*$"));
+    if (!pattern.match(s).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const double v = QLocale::c().toDouble(s.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+QString notANumberMessage(const QString &s)
+{
+    return QStringLiteral("'%1' is not a valid floating point value").arg(s);
+}
+
+double roundHalfEven(double value, int decimals)
+{
+    // Scale through the decimal text of the value so that 150.125 is seen as an exact half.
+    const double scale = std::pow(10.0, decimals);
+    const QString text = QString::number(value * scale, 'f', 6);
+    const double scaled = text.toDouble();
+    const double floorV = std::floor(scaled);
+    const double diff = scaled - floorV;
+    double r;
+    if (std::fabs(diff - 0.5) < 1e-6)
+        r = std::fmod(floorV, 2.0) == 0 ? floorV : floorV + 1;
+    else
+        r = std::round(scaled);
+    return r / scale;
+}
+
+QString shortDateFormat()
+{
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C)
+        return QStringLiteral("yyyy/M/d");
+    return system.dateFormat(QLocale::ShortFormat);
+}
+
+QString formatShortDate(const QDate &date)
+{
+    return date.toString(shortDateFormat());
+}
+
+std::optional<QDate> parseDate(const QString &input)
+{
+    const QString s = trimmed(input);
+    if (s.isEmpty())
+        return std::nullopt;
+    for (const QString &format : {shortDateFormat(), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy-M-d"),
+                                  QStringLiteral("yyyy年M月d日")}) {
+        const QDate d = QDate::fromString(s, format);
+        if (d.isValid())
+            return d;
+    }
+    const QDateTime dt = QDateTime::fromString(s, Qt::ISODate);
+    if (dt.isValid())
+        return dt.date();
+    const QDateTime spaced = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (spaced.isValid())
+        return spaced.date();
+    return std::nullopt;
+}
+
+QString chineseDate(const QDate &date)
+{
+    return date.toString(QStringLiteral("yyyy年MM月dd日"));
+}
+
+} // namespace velquor::text

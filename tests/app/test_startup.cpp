@@ -1,0 +1,175 @@
+#include "data/database.h"
+#include "shell/login_dialog.h"
+#include "shell/main_window.h"
+#include "shell/notice_dialog.h"
+#include "shell/scripted_dialogs.h"
+#include "shell/startup.h"
+#include "shell/user_editor.h"
+#include "support/temp_session.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace velquor;
+
+namespace {
+
+/// Answers the login window by choosing `user` and pressing "&L 登录".
+std::function<int(QDialog *)> loginAs(int userIndex, const QString &password = {})
+{
+    return [=](QDialog *d) {
+        if (auto *login = qobject_cast<LoginDialog *>(d)) {
+            login->chooseUser(userIndex);
+            login->findChild<QLineEdit *>("upass")->setText(password);
+            login->logIn();
+            return d->result();
+        }
+        return int(QDialog::Rejected);
+    };
+}
+
+QStringList menuTexts(QMenu *menu)
+{
+    QStringList out;
+    for (QAction *a : menu->actions())
+        out.append(a->text());
+    return out;
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loginShowsMainWindowWithPagesAndMenu()
+    {
+        testing::TempSession t;
+        ScriptedDialogs dialogs;
+        dialogs.onExec = loginAs(0);
+        MainWindow w(*t.session, dialogs);
+        QVERIFY(w.start());
+        QCOMPARE(t.session->user().name, QString("A"));
+        QCOMPARE(w.windowTitle(), QString("Velquor空运管理软件V1.2"));
+        auto *pages = w.findChild<QTabWidget *>("pgc");
+        QVERIFY(pages);
+        QCOMPARE(pages->tabText(0), QString("空运资料"));
+        QCOMPARE(pages->tabText(1), QString("空运记录"));
+        QCOMPARE(pages->currentIndex(), 0);
+        QCOMPARE(menuTexts(w.systemMenu()),
+                 QStringList({"帮助", "-------------", "用户管理", "公司资料", "始发站", "目的站", "收货人", "到达站", "航班",
+                              "-------------", "数据备份", "数据恢复", "-------------", "计算器", "关于"}));
+        for (const char *name : {"khpan", "trv", "Lnode", "Panel8", "Panel3", "titlepan", "hgrid", "Panel6", "xskh"})
+            QVERIFY2(w.findChild<QWidget *>(name), name);
+        // The day's backup folder exists after start-up.
+        QVERIFY(QDir(t.dir.filePath("数据备份/20240501")).exists());
+    }
+
+    void quittingAtLoginEndsTheProgram()
+    {
+        testing::TempSession t;
+        ScriptedDialogs dialogs; // no script: the login window is rejected
+        MainWindow w(*t.session, dialogs);
+        QVERIFY(!w.start());
+    }
+
+    void loginRefusalsAreShown()
+    {
+        testing::TempSession t;
+        ScriptedDialogs dialogs;
+        LoginDialog login(*t.session, dialogs);
+        login.logIn();
+        QCOMPARE(dialogs.lastMessage(), QString("请先选择或者输入用户ID!"));
+        login.chooseUser(0);
+        login.findChild<QLineEdit *>("upass")->setText("x");
+        login.logIn();
+        QCOMPARE(dialogs.lastMessage(), QString("密码不正确,请重新输入!"));
+        QCOMPARE(login.result(), int(QDialog::Rejected));
+    }
+
+    void statisticsNeedsRights()
+    {
+        testing::TempSession t;
+        ScriptedDialogs dialogs;
+        dialogs.onExec = loginAs(1); // B, an operator
+        MainWindow w(*t.session, dialogs);
+        QVERIFY(w.start());
+        w.openStatistics();
+        QCOMPARE(dialogs.lastMessage(), QString("您没有权限使用此功能！"));
+    }
+
+    void operatorSeesOnlyOwnRowAndRightsStayFixed()
+    {
+        testing::TempSession t;
+        ScriptedDialogs dialogs;
+        dialogs.onExec = loginAs(1);
+        MainWindow w(*t.session, dialogs);
+        QVERIFY(w.start());
+        UserEditor editor(*t.session, dialogs, "B");
+        QCOMPARE(editor.rowCount(), 1);
+        QVERIFY(editor.findChild<QPushButton *>("addbtn")->isHidden());
+        QVERIFY(editor.findChild<QWidget *>("qxedit")->isHidden());
+        // Changing the own password is saved hashed.
+        auto *pass = editor.findChild<QLineEdit *>("DBEdit2");
+        pass->setText("new");
+        pass->setModified(true);
+        emit pass->textEdited("new");
+        QVERIFY(editor.saveAll());
+        QCOMPARE(dialogs.lastMessage(), QString("资料已保存!"));
+        QVERIFY(testing::scalarOrFail(t.session->db(), "SELECT 密码 FROM usertable WHERE 用户='B'")
+                    .toString()
+                    .startsWith("$argon2id$"));
+        QCOMPARE(t.session->user().right, QString("操作"));
+    }
+
+    void noticeChoiceIsKept()
+    {
+        testing::TempSession t;
+        ScriptedDialogs dialogs;
+        dialogs.onExec = loginAs(0);
+        {
+            MainWindow w(*t.session, dialogs);
+            QVERIFY(w.start());
+            int shown = 0;
+            dialogs.onExec = [&](QDialog *d) {
+                auto *notice = qobject_cast<NoticeDialog *>(d);
+                if (notice) {
+                    ++shown;
+                    notice->setDoNotShowAgain(true);
+                    notice->confirm();
+                }
+                return d->result();
+            };
+            w.showNoticeIfWanted();
+            QCOMPARE(shown, 1);
+            w.showNoticeIfWanted();
+            QCOMPARE(shown, 1);
+        }
+        QVERIFY(testing::scalarOrFail(t.session->db(), "SELECT 提示 FROM usertable WHERE 用户='A'").toBool());
+    }
+
+    void garbageDataFileIsRefused()
+    {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(database::fileName));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("this is not a data file");
+        f.close();
+        ScriptedDialogs dialogs;
+        QVERIFY(!openSession(dir.path(), true, dialogs));
+        QCOMPARE(dialogs.messages.size(), 1);
+        QVERIFY(dialogs.lastMessage().contains("不是本程序的数据文件"));
+        QFile again(dir.filePath(database::fileName));
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), QByteArray("this is not a data file"));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "test_startup.moc"

@@ -1,0 +1,40 @@
+#include "support/temp_session.h"
+
+#include "data/sql.h"
+
+#include <QTest>
+
+#include <cstdlib>
+
+namespace velquor::testing {
+
+TempSession::TempSession(QDate today) : clock(std::make_shared<FixedClock>(today))
+{
+    reopen();
+}
+
+void TempSession::reopen()
+{
+    session.reset();
+    auto opened = Session::open({dir.path(), true, clock});
+    if (!opened)
+        qFatal("cannot open test session: %s", qPrintable(opened.error()));
+    session = std::move(*opened);
+}
+
+void execOrFail(const QSqlDatabase &db, const QString &statement, const QVariantList &args)
+{
+    const Status st = sql::exec(db, statement, args);
+    if (!st)
+        qFatal("%s\n%s", qPrintable(statement), qPrintable(st.error()));
+}
+
+QVariant scalarOrFail(const QSqlDatabase &db, const QString &statement, const QVariantList &args)
+{
+    auto v = sql::scalar(db, statement, args);
+    if (!v)
+        qFatal("%s\n%s", qPrintable(statement), qPrintable(v.error()));
+    return *v;
+}
+
+} // namespace velquor::testing
