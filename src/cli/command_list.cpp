@@ -1,3 +1,4 @@
+#include "cli/capitals_command.h"
 #include "cli/command.h"
 #include "cli/init_command.h"
 
@@ -5,7 +6,10 @@ namespace velquor::cli {
 
 QList<Command> commands()
 {
-    return {initCommand()};
+    return {
+        initCommand(),
+        capitalsCommand(),
+    };
 }
 
 } // namespace velquor::cli
