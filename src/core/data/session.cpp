@@ -2,6 +2,8 @@
 
 #include "data/data_folder.h"
 #include "data/database.h"
+#include "drafting/draft_header.h"
+#include "drafting/draft_lines.h"
 
 #include <QDir>
 #include <QUuid>
@@ -24,11 +26,15 @@ Result<std::unique_ptr<Session>> Session::open(const Options &options)
     }
     if (Status st = session->reloadProfile(); !st)
         return st;
+    session->m_draftHeader = new DraftHeader(session->db(), session.get());
+    session->m_draftLines = new DraftLines(*session, session.get());
     return session;
 }
 
 Session::~Session()
 {
+    // The models hold the connection; they go before it is closed.
+    qDeleteAll(children());
     if (!m_connection.isEmpty())
         database::close(m_connection);
 }

@@ -13,6 +13,9 @@
 
 namespace velquor {
 
+class DraftHeader;
+class DraftLines;
+
 /// Everything one run of the program shares: the data connection, the clock, the logged-in user,
 /// the company profile and the models the windows bind to. Windows get it; none owns data itself.
 class Session : public QObject
@@ -44,6 +47,10 @@ public:
     const CompanyProfile &profile() const { return m_profile; }
     Status reloadProfile();
 
+    /// The selected shipper's draft header and draft goods lines.
+    DraftHeader &draftHeader() { return *m_draftHeader; }
+    DraftLines &draftLines() { return *m_draftLines; }
+
 signals:
     void profileChanged();
 
@@ -54,6 +61,8 @@ private:
     std::shared_ptr<Clock> m_clock;
     User m_user;
     CompanyProfile m_profile;
+    DraftHeader *m_draftHeader = nullptr;
+    DraftLines *m_draftLines = nullptr;
 };
 
 } // namespace velquor

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace velquor::text {
 
@@ -101,14 +102,15 @@ QString notANumberMessage(const QString &s)
 
 double roundHalfEven(double value, int decimals)
 {
-    // Scale through the decimal text of the value so that 150.125 is seen as an exact half.
+    // Scale through the decimal text of the value, so that a value typed as 2.675 counts as an
+    // exact half although its double lies just below it.
     const double scale = std::pow(10.0, decimals);
-    const QString text = QString::number(value * scale, 'f', 6);
-    const double scaled = text.toDouble();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6f", value * scale);
+    const double scaled = std::strtod(buf, nullptr);
     const double floorV = std::floor(scaled);
-    const double diff = scaled - floorV;
     double r;
-    if (std::fabs(diff - 0.5) < 1e-6)
+    if (std::fabs(scaled - floorV - 0.5) < 1e-7)
         r = std::fmod(floorV, 2.0) == 0 ? floorV : floorV + 1;
     else
         r = std::round(scaled);

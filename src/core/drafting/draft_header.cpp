@@ -1,0 +1,87 @@
+#include "drafting/draft_header.h"
+
+#include "data/dialect.h"
+#include "data/schema.h"
+#include "data/sql.h"
+#include "drafting/field_text.h"
+
+namespace velquor {
+
+DraftHeader::DraftHeader(QSqlDatabase db, QObject *parent) : QObject(parent), m_db(std::move(db)) {}
+
+Status DraftHeader::load(qint64 psid)
+{
+    if (Status st = post(); !st)
+        return st;
+    QVariantMap row;
+    if (psid != 0) {
+        auto rows = sql::rows(m_db, QStringLiteral("SELECT * FROM cust WHERE psid = ?"), {psid});
+        if (!rows)
+            return rows.status();
+        if (!rows->isEmpty())
+            row = rows->first();
+    }
+    m_psid = row.isEmpty() ? 0 : psid;
+    m_row = row;
+    emit loaded();
+    return Status::success();
+}
+
+QString DraftHeader::shipperName() const
+{
+    return m_row.value(QStringLiteral("客户名称")).toString();
+}
+
+QVariant DraftHeader::value(const QString &column) const
+{
+    return m_pending.contains(column) ? m_pending.value(column) : m_row.value(column);
+}
+
+QString DraftHeader::text(const QString &column) const
+{
+    return field_text::toText(column, value(column));
+}
+
+Status DraftHeader::setText(const QString &column, const QString &text)
+{
+    auto v = field_text::fromText(column, text);
+    if (!v)
+        return v.status();
+    setValue(column, *v);
+    return Status::success();
+}
+
+void DraftHeader::setValue(const QString &column, const QVariant &value)
+{
+    static const QStringList columns = schema::columnNames(schema::headerColumns());
+    if (!isLoaded() || !columns.contains(column))
+        return;
+    m_pending.insert(column, value);
+}
+
+Status DraftHeader::post()
+{
+    if (m_pending.isEmpty() || m_psid == 0)
+        return Status::success();
+    QStringList assignments;
+    QVariantList args;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        assignments.append(dialect::quoteIdentifier(it.key()) + QStringLiteral(" = ?"));
+        args.append(it.value());
+    }
+    args.append(m_psid);
+    const Status st =
+        sql::exec(m_db, QStringLiteral("UPDATE cust SET %1 WHERE psid = ?").arg(assignments.join(u", ")), args);
+    if (!st)
+        return st;
+    m_row.insert(m_pending);
+    m_pending.clear();
+    return Status::success();
+}
+
+void DraftHeader::cancel()
+{
+    m_pending.clear();
+}
+
+} // namespace velquor

@@ -1,0 +1,304 @@
+#include "drafting/draft_lines.h"
+
+#include "data/dialect.h"
+#include "data/session.h"
+#include "data/sql.h"
+#include "drafting/field_text.h"
+#include "util/text.h"
+
+
+namespace velquor {
+namespace {
+
+const QString kChargeable = QStringLiteral("数量");
+const QString kRate = QStringLiteral("售价");
+const QString kCharge = QStringLiteral("金额");
+const QString kName = QStringLiteral("名称");
+const QString kTaxRate = QStringLiteral("税率");
+const QString kTaxedPrice = QStringLiteral("含税单价");
+const QString kShipper = QStringLiteral("客户名称");
+
+double number(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+bool hasValue(const QVariant &v)
+{
+    return v.isValid() && !v.isNull();
+}
+
+} // namespace
+
+DraftLines::DraftLines(Session &session, QObject *parent) : QAbstractTableModel(parent), m_session(session) {}
+
+const QStringList &DraftLines::columns()
+{
+    static const QStringList all = {
+        QStringLiteral("散数"),     QStringLiteral("单位数量"), QStringLiteral("单位"),     QStringLiteral("商品编号"),
+        kChargeable,                kRate,                      kCharge,                    kName,
+        QStringLiteral("规格型号"), QStringLiteral("散数单价"), QStringLiteral("折扣"),     kTaxRate,
+        kTaxedPrice,                QStringLiteral("税额"),     QStringLiteral("产地"),     QStringLiteral("类别"),
+        QStringLiteral("备注"),     QStringLiteral("条码"),     QStringLiteral("散数单位"), QStringLiteral("采购单号")};
+    return all;
+}
+
+Status DraftLines::load(const QString &shipperName)
+{
+    m_shipper = shipperName;
+    return query(QStringLiteral("SELECT * FROM cust_sp WHERE 客户名称 = ? ORDER BY id"), {shipperName});
+}
+
+Status DraftLines::loadLike(const QString &text)
+{
+    return query(QStringLiteral("SELECT * FROM cust_sp WHERE 客户名称 LIKE ? ORDER BY id"),
+                 {QVariant(QStringLiteral("%") + text + QStringLiteral("%"))});
+}
+
+Status DraftLines::reload()
+{
+    if (m_statement.isEmpty())
+        return load(m_shipper);
+    return query(m_statement, m_args);
+}
+
+Status DraftLines::query(const QString &statement, const QVariantList &args)
+{
+    auto rows = sql::rows(m_session.db(), statement, args);
+    if (!rows)
+        return rows.status();
+    beginResetModel();
+    m_statement = statement;
+    m_args = args;
+    m_rows = *rows;
+    endResetModel();
+    recomputeSums();
+    return Status::success();
+}
+
+int DraftLines::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int DraftLines::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(columns().size());
+}
+
+QVariant DraftLines::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size())
+        return {};
+    const QString &column = columns().at(index.column());
+    const QVariant v = m_rows[index.row()].value(column);
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return field_text::toText(column, v);
+    case Qt::TextAlignmentRole:
+        return field_text::typeOf(column) == schema::ColumnType::Real ? int(Qt::AlignRight | Qt::AlignVCenter)
+                                                                       : int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant DraftLines::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns().size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    static const QStringList titles = {QStringLiteral("件数"),     QStringLiteral("毛重"),     QStringLiteral("运价种类"),
+                                       QStringLiteral("商品代号"), QStringLiteral("计费重量"), QStringLiteral("费率"),
+                                       QStringLiteral("航空运费"), QStringLiteral("货物品名"), QString(),
+                                       QString(),                  QStringLiteral("折扣(%)"), QStringLiteral("税率(%)")};
+    const QString title = section < titles.size() ? titles[section] : QString();
+    return title.isEmpty() ? columns().at(section) : title;
+}
+
+Qt::ItemFlags DraftLines::flags(const QModelIndex &index) const
+{
+    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+}
+
+bool DraftLines::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    const Status st = setCell(index.row(), columns().at(index.column()), value.toString());
+    if (!st)
+        emit errorOccurred(st.error());
+    return st.ok();
+}
+
+QVariant DraftLines::value(int row, const QString &column) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows[row].value(column) : QVariant();
+}
+
+qint64 DraftLines::lineId(int row) const
+{
+    return value(row, QStringLiteral("id")).toLongLong();
+}
+
+Status DraftLines::setCell(int row, const QString &column, const QString &text)
+{
+    if (row < 0 || row >= m_rows.size() || !columns().contains(column))
+        return Status::failure(QStringLiteral("没有这一行。"));
+    auto v = field_text::fromText(column, text);
+    if (!v)
+        return v.status();
+    if (m_rows[row].value(column) == *v && hasValue(*v) == hasValue(m_rows[row].value(column)))
+        return Status::success();
+    QVariantMap changes{{column, *v}};
+    m_rows[row].insert(column, *v);
+    if (Status st = applyRules(row, column, changes); !st)
+        return st;
+    return write(row, changes);
+}
+
+Status DraftLines::applyRules(int row, const QString &column, QVariantMap &changes)
+{
+    QVariantMap &line = m_rows[row];
+    auto set = [&](const QString &c, const QVariant &v) {
+        line.insert(c, v);
+        changes.insert(c, v);
+    };
+    if (column == kName)
+        if (Status st = lookupCatalogue(row, changes); !st)
+            return st;
+    if (column == kTaxRate) {
+        if (hasValue(line.value(kTaxedPrice)) && hasValue(line.value(kTaxRate)))
+            set(kRate, text::roundHalfEven(number(line.value(kTaxedPrice)) / (1 + number(line.value(kTaxRate)) / 100), 2));
+        if (!hasValue(line.value(kTaxRate)))
+            set(QStringLiteral("税额"), QVariant());
+    }
+    if (column == kTaxedPrice && hasValue(line.value(kTaxedPrice)) && hasValue(line.value(kTaxRate)))
+        set(kRate, text::roundHalfEven(number(line.value(kTaxedPrice)) / (1 + number(line.value(kTaxRate)) / 100), 4));
+    static const QStringList chargeInputs = {kChargeable,         kRate,      QStringLiteral("折扣"),
+                                             QStringLiteral("散数"), QStringLiteral("散数单价"), kTaxRate, kTaxedPrice};
+    if (chargeInputs.contains(column) || changes.contains(kRate))
+        set(kCharge, number(line.value(kChargeable)) * number(line.value(kRate)));
+    return Status::success();
+}
+
+Status DraftLines::lookupCatalogue(int row, QVariantMap &changes)
+{
+    QString statement = QStringLiteral("SELECT 商品编号, 规格型号, 单位, 售价, 产地, 类别, 备注 FROM sp WHERE 名称 = ?");
+    QVariantList args = {m_rows[row].value(kName)};
+    if (m_session.profile().goodsPerShipper()) {
+        statement += QStringLiteral(" AND 客户名称 = ?");
+        args.append(m_shipper);
+    }
+    if (inPickerMode()) {
+        statement += QStringLiteral(" AND 商品编号 = ?");
+        args.append(m_pickedCode);
+    }
+    m_mode.clear();
+    m_pickedCode.clear();
+    auto rows = sql::rows(m_session.db(), statement + QStringLiteral(" ORDER BY 编号, rowid LIMIT 1"), args);
+    if (!rows)
+        return rows.status();
+    if (rows->isEmpty())
+        return Status::success();
+    const QVariantMap &goods = rows->first();
+    for (const char *c : {"商品编号", "规格型号", "单位", "售价", "产地", "类别", "备注"}) {
+        const QString column = QString::fromUtf8(c);
+        const QVariant v = goods.value(column);
+        if (!hasValue(v) || v.toString().isEmpty())
+            continue;
+        const QVariant stored = column == kRate ? QVariant(v.toDouble()) : QVariant(v.toString());
+        m_rows[row].insert(column, stored);
+        changes.insert(column, stored);
+    }
+    return Status::success();
+}
+
+Status DraftLines::write(int row, const QVariantMap &changes)
+{
+    QStringList assignments;
+    QVariantList args;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        assignments.append(dialect::quoteIdentifier(it.key()) + QStringLiteral(" = ?"));
+        args.append(it.value());
+    }
+    args.append(lineId(row));
+    const Status st = sql::exec(m_session.db(),
+                                QStringLiteral("UPDATE cust_sp SET %1 WHERE id = ?").arg(assignments.join(u", ")), args);
+    emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    recomputeSums();
+    return st;
+}
+
+Status DraftLines::clearForNamePick(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return Status::success();
+    QVariantMap changes = {{QStringLiteral("商品编号"), QString()},
+                           {QStringLiteral("规格型号"), QString()},
+                           {QStringLiteral("单位"), QString()},
+                           {kRate, QVariant()}};
+    m_rows[row].insert(changes);
+    if (Status st = applyRules(row, kRate, changes); !st)
+        return st;
+    return write(row, changes);
+}
+
+Result<int> DraftLines::addLine()
+{
+    if (Status st = sql::exec(m_session.db(), QStringLiteral("INSERT INTO cust_sp (客户名称) VALUES (?)"), {m_shipper});
+        !st)
+        return st;
+    if (Status st = load(m_shipper); !st)
+        return st;
+    return int(m_rows.size()) - 1;
+}
+
+Status DraftLines::deleteLine(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return Status::success();
+    if (Status st = sql::exec(m_session.db(), QStringLiteral("DELETE FROM cust_sp WHERE id = ?"), {lineId(row)}); !st)
+        return st;
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+    recomputeSums();
+    return Status::success();
+}
+
+Status DraftLines::deleteAll()
+{
+    if (Status st = sql::exec(m_session.db(), QStringLiteral("DELETE FROM cust_sp WHERE 客户名称 = ?"), {m_shipper}); !st)
+        return st;
+    return reload();
+}
+
+Status DraftLines::claimLine(int row)
+{
+    if (row < 0 || row >= m_rows.size() || !m_rows[row].value(kShipper).toString().isEmpty())
+        return Status::success();
+    m_rows[row].insert(kShipper, m_shipper);
+    return write(row, {{kShipper, m_shipper}});
+}
+
+void DraftLines::setPickerMode(const QString &pickedCode)
+{
+    m_mode = QStringLiteral("xz");
+    m_pickedCode = pickedCode;
+}
+
+void DraftLines::recomputeSums()
+{
+    Sums s;
+    for (const QVariantMap &line : std::as_const(m_rows)) {
+        s.pieces += number(line.value(QStringLiteral("散数")));
+        s.gross += number(line.value(QStringLiteral("单位数量")));
+        s.chargeable += number(line.value(kChargeable));
+        s.charge += text::roundHalfEven(number(line.value(kCharge)), 4);
+    }
+    m_sums = s;
+    emit sumsChanged();
+}
+
+} // namespace velquor

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "util/result.h"
+
+#include <QAbstractTableModel>
+#include <QSqlDatabase>
+#include <QVariantMap>
+
+namespace velquor {
+
+class Session;
+
+/// The draft goods lines shown on the drafting page (cust_sp rows), held in memory and written
+/// through on every change, with the rules that tie a line's values together.
+class DraftLines : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    struct Sums
+    {
+        double pieces = 0;     ///< 散数
+        double gross = 0;      ///< 单位数量
+        double chargeable = 0; ///< 数量
+        double charge = 0;     ///< 金额, each line taken to four decimals
+    };
+
+    explicit DraftLines(Session &session, QObject *parent = nullptr);
+
+    /// The grid's columns: the eight shown ones first, then the hidden ones.
+    static const QStringList &columns();
+    static constexpr int visibleColumns = 8;
+
+    /// The shipper whose lines are shown; new lines get this name.
+    void setShipper(const QString &name) { m_shipper = name; }
+    const QString &shipper() const { return m_shipper; }
+    /// Lines of the shipper (by name), in id order.
+    Status load(const QString &shipperName);
+    /// Lines of every shipper whose name contains `text` (the tree search).
+    Status loadLike(const QString &text);
+    Status reload();
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+    QVariant value(int row, const QString &column) const;
+    qint64 lineId(int row) const;
+    /// Sets a cell from its typed text and applies the rules; refuses a text that is not a number.
+    Status setCell(int row, const QString &column, const QString &text);
+    /// The drop-down of 货物品名 was opened: code, specification and rate class emptied, rate cleared.
+    Status clearForNamePick(int row);
+    /// Appends a line owned by the shipper; returns its row.
+    Result<int> addLine();
+    Status deleteLine(int row);
+    /// Deletes every draft line of the shipper.
+    Status deleteAll();
+    /// Gives a line without an owner the shipper's name.
+    Status claimLine(int row);
+
+    /// The next name change comes from the goods catalogue's picker: the lookup then also matches
+    /// the picked goods' code. Cleared by the lookup.
+    void setPickerMode(const QString &pickedCode);
+    bool inPickerMode() const { return m_mode == QLatin1String("xz"); }
+
+    Sums sums() const { return m_sums; }
+
+signals:
+    /// The footer sums changed (a value, a line added or removed, the list re-read).
+    void sumsChanged();
+    /// A typed value was refused; the message names the text.
+    void errorOccurred(const QString &message);
+
+private:
+    Status query(const QString &statement, const QVariantList &args);
+    Status write(int row, const QVariantMap &changes);
+    Status applyRules(int row, const QString &column, QVariantMap &changes);
+    Status lookupCatalogue(int row, QVariantMap &changes);
+    void recomputeSums();
+
+    Session &m_session;
+    QString m_shipper;
+    QString m_statement;
+    QVariantList m_args;
+    QList<QVariantMap> m_rows;
+    Sums m_sums;
+    QString m_mode;
+    QString m_pickedCode;
+};
+
+} // namespace velquor

@@ -1,0 +1,82 @@
+#include "refdata/pick_lists.h"
+
+#include "data/sql.h"
+
+namespace velquor::pick_lists {
+namespace {
+
+Result<QStringList> column(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {})
+{
+    auto query = sql::run(db, statement, args);
+    if (!query)
+        return query.status();
+    QStringList out;
+    while (query->next())
+        out.append(query->value(0).toString());
+    return out;
+}
+
+} // namespace
+
+Result<QStringList> origins(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("SELECT 始发站 FROM sfz ORDER BY 始发站"));
+}
+
+Result<QList<Destination>> destinations(const QSqlDatabase &db)
+{
+    auto query = sql::run(db, QStringLiteral("SELECT 目的站, 三字码 FROM mdz ORDER BY 目的站"));
+    if (!query)
+        return query.status();
+    QList<Destination> out;
+    while (query->next())
+        out.append({query->value(0).toString(), query->value(1).toString()});
+    return out;
+}
+
+Result<QStringList> arrivals(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("SELECT 到达站 FROM ddz ORDER BY 到达站"));
+}
+
+Result<QStringList> carriers(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("SELECT 承运人 FROM cyr ORDER BY 承运人"));
+}
+
+Result<QStringList> flights(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("SELECT 航班 FROM kyhb ORDER BY 航班"));
+}
+
+Result<QList<Consignee>> consignees(const QSqlDatabase &db, const QString &shipper)
+{
+    auto query = sql::run(db, QStringLiteral("SELECT 收货人, 地址, 邮编, 电话号码 FROM shr WHERE 托运人 = ? ORDER BY 收货人"),
+                          {shipper});
+    if (!query)
+        return query.status();
+    QList<Consignee> out;
+    while (query->next())
+        out.append({query->value(0).toString(), query->value(1).toString(), query->value(2).toString(),
+                    query->value(3).toString()});
+    return out;
+}
+
+Result<QStringList> paymentMethods(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("SELECT DISTINCT 收款方式 FROM shd WHERE 收款方式 <> '' ORDER BY 收款方式"));
+}
+
+Result<QStringList> placesOfIssue(const QSqlDatabase &db)
+{
+    return column(db, QStringLiteral("SELECT DISTINCT 填开地点 FROM shd WHERE 填开地点 <> '' ORDER BY 填开地点"));
+}
+
+Result<QStringList> goodsNames(const QSqlDatabase &db, bool perShipper, const QString &shipper)
+{
+    if (perShipper)
+        return column(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp WHERE 客户名称 = ? ORDER BY 名称"), {shipper});
+    return column(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp ORDER BY 名称"));
+}
+
+} // namespace velquor::pick_lists
