@@ -13,6 +13,7 @@ using namespace velquor;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(app);
     QApplication::setApplicationName(QStringLiteral("velquor"));
     QApplication::setApplicationVersion(QStringLiteral("1.2"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velquor/velquor.svg")));

@@ -1,10 +1,14 @@
 #include "drafting/drafting_page.h"
 
 #include "data/session.h"
+#include "drafting/draft_lines.h"
+#include "drafting/header_panel.h"
 #include "shell/dialogs.h"
+#include "util/text.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -15,28 +19,36 @@ DraftingPage::DraftingPage(Session &session, Dialogs &dialogs, QWidget *parent)
     : QWidget(parent), m_session(session), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("TabSheet1"));
-    m_header = new QWidget(this);
-    m_header->setObjectName(QStringLiteral("titlepan"));
-    m_header->setMinimumHeight(349);
+    m_header = new HeaderPanel(session, dialogs, this);
 
     auto *goods = new QWidget(this);
     goods->setObjectName(QStringLiteral("Panel4"));
     m_lines = new QTableView(goods);
     m_lines->setObjectName(QStringLiteral("hgrid"));
-    m_charges = new QWidget(goods);
-    m_charges->setObjectName(QStringLiteral("Panel6"));
-    m_charges->setMinimumHeight(91);
+    m_lines->setModel(&session.draftLines());
+    for (int c = DraftLines::visibleColumns; c < DraftLines::columns().size(); ++c)
+        m_lines->setColumnHidden(c, true);
+    m_lines->verticalHeader()->setDefaultSectionSize(20);
+    m_lines->verticalHeader()->hide();
     auto *goodsLayout = new QVBoxLayout(goods);
     goodsLayout->setContentsMargins(0, 0, 0, 0);
+    goodsLayout->setSpacing(0);
     goodsLayout->addWidget(m_lines, 1);
-    goodsLayout->addWidget(m_charges);
+    goodsLayout->addWidget(m_header->chargesPanel());
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(2);
-    layout->addWidget(m_header);
+    layout->addWidget(m_header->titlePanel());
     layout->addWidget(goods, 1);
     layout->addWidget(buildToolbar());
+
+    connect(&session.draftLines(), &DraftLines::sumsChanged, this, [this] {
+        const DraftLines &lines = m_session.draftLines();
+        // While the search shows several shippers' lines, their sum is no shipper's weight charge.
+        if (!lines.isSearchView())
+            m_header->setWeightCharge(lines.sums().charge);
+    });
 }
 
 QWidget *DraftingPage::buildToolbar()
@@ -65,6 +77,22 @@ QWidget *DraftingPage::buildToolbar()
         layout->addWidget(b);
     }
     return bar;
+}
+
+void DraftingPage::prepare()
+{
+    m_header->resetDatePickers();
+    m_header->setPrintDateText(text::chineseDate(m_session.today()));
+}
+
+void DraftingPage::resetDatePickers()
+{
+    m_header->resetDatePickers();
+}
+
+void DraftingPage::followShipper(const QString &name)
+{
+    m_header->setConsigneeShipper(name);
 }
 
 } // namespace velquor

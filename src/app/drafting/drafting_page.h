@@ -9,6 +9,7 @@ class QTableView;
 namespace velquor {
 
 class Dialogs;
+class HeaderPanel;
 class Session;
 
 /// The drafting page "空运资料": header panel, goods grid, charges panel and the print toolbar.
@@ -17,6 +18,14 @@ class DraftingPage : public QWidget
     Q_OBJECT
 public:
     DraftingPage(Session &session, Dialogs &dialogs, QWidget *parent = nullptr);
+
+    HeaderPanel &header() const { return *m_header; }
+    QTableView *linesView() const { return m_lines; }
+    /// Start-up: today's print date in its 年月日 form and today in every date picker.
+    void prepare();
+    /// The shipper was clicked in the tree: the consignee list follows it.
+    void followShipper(const QString &name);
+    void resetDatePickers();
 
 signals:
     /// "显示客户" was ticked or cleared.
@@ -27,9 +36,8 @@ private:
 
     Session &m_session;
     Dialogs &m_dialogs;
-    QWidget *m_header = nullptr;
+    HeaderPanel *m_header = nullptr;
     QTableView *m_lines = nullptr;
-    QWidget *m_charges = nullptr;
 };
 
 } // namespace velquor

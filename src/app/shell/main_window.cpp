@@ -2,6 +2,7 @@
 
 #include "data/data_folder.h"
 #include "data/session.h"
+#include "drafting/draft_header.h"
 #include "drafting/drafting_page.h"
 #include "drafting/shipper_panel.h"
 #include "register/register_page.h"
@@ -65,6 +66,8 @@ MainWindow::MainWindow(Session &session, Dialogs &dialogs, QWidget *parent)
 
     buildMenu();
     connect(m_drafting, &DraftingPage::showShippersToggled, this, &MainWindow::setShippersVisible);
+    connect(this, &MainWindow::activated, m_drafting, &DraftingPage::resetDatePickers);
+    connect(m_shippers, &ShipperPanel::shipperClicked, m_drafting, &DraftingPage::followShipper);
 
     // Commands placed out of sight that still answer their Alt keys.
     auto *help = new QShortcut(QKeySequence(QStringLiteral("Alt+H")), this);
@@ -136,9 +139,11 @@ bool MainWindow::start()
     m_ticks = 0;
     m_noticeTimer->start();
     m_shippers->reload();
+    m_drafting->prepare();
     m_pages->setCurrentIndex(0);
     prepareBackupFolder();
     applyLook(*qApp, m_session.profile().standardLook());
+    m_drafting->followShipper(m_session.draftHeader().shipperName());
     return true;
 }
 

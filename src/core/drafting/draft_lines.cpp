@@ -46,11 +46,13 @@ const QStringList &DraftLines::columns()
 Status DraftLines::load(const QString &shipperName)
 {
     m_shipper = shipperName;
+    m_searchView = false;
     return query(QStringLiteral("SELECT * FROM cust_sp WHERE 客户名称 = ? ORDER BY id"), {shipperName});
 }
 
 Status DraftLines::loadLike(const QString &text)
 {
+    m_searchView = true;
     return query(QStringLiteral("SELECT * FROM cust_sp WHERE 客户名称 LIKE ? ORDER BY id"),
                  {QVariant(QStringLiteral("%") + text + QStringLiteral("%"))});
 }

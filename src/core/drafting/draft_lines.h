@@ -38,6 +38,8 @@ public:
     /// Lines of every shipper whose name contains `text` (the tree search).
     Status loadLike(const QString &text);
     Status reload();
+    /// True while the lines of several shippers are shown (the tree search).
+    bool isSearchView() const { return m_searchView; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -84,6 +86,7 @@ private:
     QString m_shipper;
     QString m_statement;
     QVariantList m_args;
+    bool m_searchView = false;
     QList<QVariantMap> m_rows;
     Sums m_sums;
     QString m_mode;

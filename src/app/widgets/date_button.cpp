@@ -1,0 +1,41 @@
+#include "widgets/date_button.h"
+
+#include <QCalendarWidget>
+#include <QMenu>
+#include <QWidgetAction>
+
+namespace velquor {
+
+DateButton::DateButton(const QString &objectName, QWidget *parent) : QToolButton(parent)
+{
+    setObjectName(objectName);
+    setArrowType(Qt::DownArrow);
+    setPopupMode(QToolButton::InstantPopup);
+    setFixedWidth(18);
+    setFocusPolicy(Qt::TabFocus);
+    auto *menu = new QMenu(this);
+    m_calendar = new QCalendarWidget(menu);
+    m_calendar->setGridVisible(true);
+    auto *action = new QWidgetAction(menu);
+    action->setDefaultWidget(m_calendar);
+    menu->addAction(action);
+    setMenu(menu);
+    connect(menu, &QMenu::aboutToShow, this, [this] { m_calendar->setSelectedDate(m_date); });
+    connect(m_calendar, &QCalendarWidget::clicked, this, [this, menu](const QDate &d) {
+        menu->hide();
+        pick(d);
+    });
+}
+
+void DateButton::setDate(const QDate &date)
+{
+    m_date = date;
+}
+
+void DateButton::pick(const QDate &date)
+{
+    m_date = date;
+    emit picked(date);
+}
+
+} // namespace velquor
