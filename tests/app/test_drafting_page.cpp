@@ -1,0 +1,191 @@
+#include "data/session.h"
+#include "drafting/draft_header.h"
+#include "drafting/draft_lines.h"
+#include "drafting/shipper_panel.h"
+#include "drafting/shipper_tree.h"
+#include "shell/login_dialog.h"
+#include "shell/main_window.h"
+#include "shell/scripted_dialogs.h"
+#include "support/temp_session.h"
+#include "widgets/pick_button.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace velquor;
+
+namespace {
+
+struct Fixture
+{
+    testing::TempSession t;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    qint64 a = 0, b = 0, c = 0, x = 0;
+
+    Fixture()
+    {
+        const QSqlDatabase db = t.session->db();
+        a = *shipper_tree::addShipper(db, 0, "Acme");
+        b = *shipper_tree::addShipper(db, a, "Bolt");
+        c = *shipper_tree::addShipper(db, b, "Cargo");
+        x = *shipper_tree::addShipper(db, 0, "tacit");
+        testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 数量, 售价, 金额) VALUES "
+                                "('Cargo', 10, 2, 20), ('Acme', 1, 1, 1), ('tacit', 2, 2, 4)");
+        testing::execOrFail(db, "INSERT INTO mdz (目的站, 三字码) VALUES ('广州', 'CAN')");
+        dialogs.onExec = [](QDialog *d) {
+            if (auto *login = qobject_cast<LoginDialog *>(d)) {
+                login->chooseUser(0);
+                login->logIn();
+            }
+            return d->result();
+        };
+        window = std::make_unique<MainWindow>(*t.session, dialogs);
+        if (!window->start())
+            qFatal("login failed");
+    }
+    ShipperPanel *panel() const { return window->findChild<ShipperPanel *>("khpan"); }
+    QLineEdit *box(const char *name) const { return window->findChild<QLineEdit *>(name); }
+    QTreeWidgetItem *item(const QString &name) const
+    {
+        const auto found = panel()->tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    /// Types into a box and leaves it, as the user does.
+    void type(const char *name, const QString &text)
+    {
+        QLineEdit *e = box(name);
+        e->setText(text);
+        emit e->editingFinished();
+    }
+    QVariant scalar(const QString &statement, const QVariantList &args = {}) const
+    {
+        return testing::scalarOrFail(t.session->db(), statement, args);
+    }
+};
+
+} // namespace
+
+class TestDraftingPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void startSelectsFirstLeafAndShowsItsDraft()
+    {
+        Fixture f;
+        QCOMPARE(f.panel()->selectedPsid(), f.c);
+        QCOMPARE(f.box("custname")->text(), QString("Cargo"));
+        QCOMPARE(f.t.session->draftLines().rowCount(), 1);
+        QCOMPARE(f.box("hkyf")->text(), QString("20"));
+        QVERIFY(f.box("kpdate")->text().endsWith("日"));
+    }
+
+    void newShippers()
+    {
+        Fixture f;
+        f.panel()->tree()->setCurrentItem(f.item("Acme"));
+        f.dialogs.inputs << QString("  New Top ") << QString("   ") << QString("Child");
+        f.panel()->addSibling();
+        QCOMPARE(f.scalar("SELECT fatherid FROM cust WHERE 客户名称 = 'New Top'").toLongLong(), 0);
+        QCOMPARE(f.box("custname")->text(), QString("New Top"));
+        f.panel()->addChild(); // blanks only: nothing created
+        QCOMPARE(f.scalar("SELECT count(*) FROM cust").toInt(), 5);
+        f.panel()->tree()->setCurrentItem(f.item("Bolt"));
+        f.panel()->addChild();
+        QCOMPARE(f.scalar("SELECT fatherid FROM cust WHERE 客户名称 = 'Child'").toLongLong(), f.b);
+        QTreeWidgetItem *bolt = f.item("Bolt");
+        QCOMPARE(bolt->child(bolt->childCount() - 1)->text(0), QString("Child"));
+    }
+
+    void renameAndDelete()
+    {
+        Fixture f;
+        f.dialogs.inputs << QString("Car'go");
+        f.panel()->rename();
+        QCOMPARE(f.box("custname")->text(), QString("Car'go"));
+        QCOMPARE(f.item("Car'go")->text(0), QString("Car'go"));
+        QCOMPARE(f.scalar("SELECT count(*) FROM cust_sp WHERE 客户名称 = ?", {"Car'go"}).toInt(), 1);
+
+        f.panel()->tree()->setCurrentItem(f.item("Bolt"));
+        f.dialogs.answers << true;
+        f.panel()->remove();
+        QCOMPARE(f.dialogs.messages.last().caption, QString("提示信息"));
+        QCOMPARE(f.dialogs.lastMessage(), QString("该客户下有下级客户,不能删除该客户"));
+        f.panel()->tree()->setCurrentItem(f.item("tacit"));
+        testing::execOrFail(f.t.session->db(), "DELETE FROM cust_sp WHERE 客户名称 = 'tacit'");
+        f.dialogs.answers << false;
+        f.panel()->remove();
+        QVERIFY(f.item("tacit"));
+        f.dialogs.answers << true;
+        f.panel()->remove();
+        QVERIFY(!f.item("tacit"));
+        QCOMPARE(f.scalar("SELECT count(*) FROM cust WHERE 客户名称 = 'tacit'").toInt(), 0);
+    }
+
+    void dropRules()
+    {
+        Fixture f;
+        QVERIFY(!f.panel()->moveUnder(f.item("Acme"), f.item("Cargo")));
+        QCOMPARE(f.scalar("SELECT fatherid FROM cust WHERE psid = ?", {f.a}).toLongLong(), 0);
+        QVERIFY(f.panel()->moveUnder(f.item("Bolt"), f.item("tacit")));
+        QCOMPARE(f.scalar("SELECT fatherid FROM cust WHERE psid = ?", {f.b}).toLongLong(), f.x);
+        QCOMPARE(f.item("tacit")->child(0)->text(0), QString("Bolt"));
+        QCOMPARE(f.item("Bolt")->child(0)->text(0), QString("Cargo"));
+        QCOMPARE(f.panel()->selectedPsid(), f.x);
+        QCOMPARE(f.box("custname")->text(), QString("tacit"));
+    }
+
+    void searchCountsCaseButFiltersWithLike()
+    {
+        Fixture f;
+        f.panel()->search("ac");
+        QCOMPARE(f.panel()->selectedPsid(), f.x);
+        // The lines of every shipper whose name contains the text, letter case ignored.
+        QCOMPARE(f.t.session->draftLines().rowCount(), 2);
+        f.panel()->search("zz");
+        QCOMPARE(f.panel()->selectedPsid(), f.x);
+    }
+
+    void chargesAndTotal()
+    {
+        Fixture f;
+        f.type("ryfjh", "10");
+        f.box("dmfy")->setText("");
+        QCOMPARE(f.box("dmfy")->text(), QString("0"));
+        QCOMPARE(f.box("zje")->text(), QString("30"));
+        f.box("qtfy")->setText("1e");
+        QCOMPARE(f.dialogs.lastMessage(), QString("'1e' is not a valid floating point value"));
+        QCOMPARE(f.box("zje")->text(), QString("30"));
+        f.type("qtfy", "0.5");
+        QCOMPARE(f.scalar("SELECT 总金额 FROM cust WHERE psid = ?", {f.c}).toDouble(), 30.5);
+    }
+
+    void destinationPickFillsThreeBoxes()
+    {
+        Fixture f;
+        auto *mdz = f.window->findChild<PickButton *>("mdz");
+        QCOMPARE(mdz->entries().size(), 1);
+        mdz->choose(0);
+        QCOMPARE(f.box("mdedit")->text(), QString("广州"));
+        QCOMPARE(f.box("ddzedit")->text(), QString("广州"));
+        QCOMPARE(f.box("ddz2edit")->text(), QString("CAN"));
+        QCOMPARE(f.scalar("SELECT 到达站2 FROM cust WHERE psid = ?", {f.c}).toString(), QString("CAN"));
+    }
+
+    void leavingABoxSurvivesARestart()
+    {
+        Fixture f;
+        f.type("shrname", "北京中关村");
+        f.type("rq1edit", "2024/5/3");
+        f.window.reset();
+        f.t.reopen();
+        DraftHeader &header = f.t.session->draftHeader();
+        QVERIFY(header.load(f.c).ok());
+        QCOMPARE(header.text("收货人"), QString("北京中关村"));
+        QCOMPARE(header.value("日期1").toString(), QString("2024-05-03"));
+    }
+};
+
+QTEST_MAIN(TestDraftingPage)
+#include "test_drafting_page.moc"
