@@ -1,15 +1,18 @@
 #include "data/session.h"
 #include "drafting/draft_header.h"
 #include "drafting/draft_lines.h"
+#include "drafting/goods_grid.h"
 #include "drafting/shipper_panel.h"
 #include "drafting/shipper_tree.h"
 #include "shell/login_dialog.h"
 #include "shell/main_window.h"
 #include "shell/scripted_dialogs.h"
 #include "support/temp_session.h"
+#include "widgets/footer_row.h"
 #include "widgets/pick_button.h"
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -171,6 +174,38 @@ private slots:
         QCOMPARE(f.box("ddzedit")->text(), QString("广州"));
         QCOMPARE(f.box("ddz2edit")->text(), QString("CAN"));
         QCOMPARE(f.scalar("SELECT 到达站2 FROM cust WHERE psid = ?", {f.c}).toString(), QString("CAN"));
+    }
+
+    void goodsGridDrivesTheWeightCharge()
+    {
+        Fixture f;
+        auto *grid = f.window->findChild<GoodsGrid *>("hgrid");
+        QStringList items;
+        for (QAction *a : grid->popupMenu()->actions())
+            items.append(a->text());
+        QCOMPARE(items, QStringList({"增加", "删除", "修改", "---------------", "全部删除"}));
+        grid->addLine();
+        DraftLines &lines = f.t.session->draftLines();
+        QCOMPARE(lines.rowCount(), 2);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        const Status typed = lines.setCell(1, "数量", "12.5");
+        QVERIFY2(typed.ok(), qPrintable(typed.error()));
+        QVERIFY(lines.setCell(1, "售价", "3.2").ok());
+        QCOMPARE(f.box("hkyf")->text(), QString("60"));
+        QCOMPARE(f.scalar("SELECT 航空运费 FROM cust WHERE psid = ?", {f.c}).toDouble(), 60.0);
+        QCOMPARE(grid->footer()->text(6), QString("60"));
+        // A typed non-number is refused with a message naming it.
+        QVERIFY(!lines.setData(lines.index(1, 4), "abc"));
+        QCOMPARE(f.dialogs.lastMessage(), QString("'abc' is not a valid floating point value"));
+
+        f.dialogs.answers << false;
+        grid->deleteAll();
+        QCOMPARE(lines.rowCount(), 2);
+        f.dialogs.answers << true;
+        grid->deleteAll();
+        QCOMPARE(lines.rowCount(), 0);
+        QCOMPARE(f.box("hkyf")->text(), QString("0"));
+        QCOMPARE(f.dialogs.questionsAsked.last(), QString("您是否确定要删除这客户的所有送货清单记录吗?"));
     }
 
     void leavingABoxSurvivesARestart()

@@ -2,15 +2,16 @@
 
 #include "data/session.h"
 #include "drafting/draft_lines.h"
+#include "drafting/goods_grid.h"
 #include "drafting/header_panel.h"
+#include "refdata/pick_lists.h"
 #include "shell/dialogs.h"
+#include "widgets/footer_row.h"
 #include "util/text.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
-#include <QTableView>
 #include <QVBoxLayout>
 
 namespace velquor {
@@ -23,17 +24,12 @@ DraftingPage::DraftingPage(Session &session, Dialogs &dialogs, QWidget *parent)
 
     auto *goods = new QWidget(this);
     goods->setObjectName(QStringLiteral("Panel4"));
-    m_lines = new QTableView(goods);
-    m_lines->setObjectName(QStringLiteral("hgrid"));
-    m_lines->setModel(&session.draftLines());
-    for (int c = DraftLines::visibleColumns; c < DraftLines::columns().size(); ++c)
-        m_lines->setColumnHidden(c, true);
-    m_lines->verticalHeader()->setDefaultSectionSize(20);
-    m_lines->verticalHeader()->hide();
+    m_lines = new GoodsGrid(session, dialogs, goods);
     auto *goodsLayout = new QVBoxLayout(goods);
     goodsLayout->setContentsMargins(0, 0, 0, 0);
     goodsLayout->setSpacing(0);
     goodsLayout->addWidget(m_lines, 1);
+    goodsLayout->addWidget(m_lines->footer());
     goodsLayout->addWidget(m_header->chargesPanel());
 
     auto *layout = new QVBoxLayout(this);
@@ -93,6 +89,12 @@ void DraftingPage::resetDatePickers()
 void DraftingPage::followShipper(const QString &name)
 {
     m_header->setConsigneeShipper(name);
+    const auto names = pick_lists::goodsNames(m_session.db(), m_session.profile().goodsPerShipper(), name);
+    if (!names) {
+        m_dialogs.error(this, names.error());
+        return;
+    }
+    m_lines->setGoodsNames(*names);
 }
 
 } // namespace velquor

@@ -4,11 +4,11 @@
 
 class QCheckBox;
 class QPushButton;
-class QTableView;
 
 namespace velquor {
 
 class Dialogs;
+class GoodsGrid;
 class HeaderPanel;
 class Session;
 
@@ -20,10 +20,10 @@ public:
     DraftingPage(Session &session, Dialogs &dialogs, QWidget *parent = nullptr);
 
     HeaderPanel &header() const { return *m_header; }
-    QTableView *linesView() const { return m_lines; }
+    GoodsGrid *grid() const { return m_lines; }
     /// Start-up: today's print date in its 年月日 form and today in every date picker.
     void prepare();
-    /// The shipper was clicked in the tree: the consignee list follows it.
+    /// The shipper was clicked in the tree: the consignee and goods-name lists follow it.
     void followShipper(const QString &name);
     void resetDatePickers();
 
@@ -37,7 +37,7 @@ private:
     Session &m_session;
     Dialogs &m_dialogs;
     HeaderPanel *m_header = nullptr;
-    QTableView *m_lines = nullptr;
+    GoodsGrid *m_lines = nullptr;
 };
 
 } // namespace velquor

@@ -34,11 +34,12 @@ DraftLines::DraftLines(Session &session, QObject *parent) : QAbstractTableModel(
 
 const QStringList &DraftLines::columns()
 {
+    // Literals only: this may run during static initialisation of other files.
     static const QStringList all = {
         QStringLiteral("散数"),     QStringLiteral("单位数量"), QStringLiteral("单位"),     QStringLiteral("商品编号"),
-        kChargeable,                kRate,                      kCharge,                    kName,
-        QStringLiteral("规格型号"), QStringLiteral("散数单价"), QStringLiteral("折扣"),     kTaxRate,
-        kTaxedPrice,                QStringLiteral("税额"),     QStringLiteral("产地"),     QStringLiteral("类别"),
+        QStringLiteral("数量"),     QStringLiteral("售价"),     QStringLiteral("金额"),     QStringLiteral("名称"),
+        QStringLiteral("规格型号"), QStringLiteral("散数单价"), QStringLiteral("折扣"),     QStringLiteral("税率"),
+        QStringLiteral("含税单价"), QStringLiteral("税额"),     QStringLiteral("产地"),     QStringLiteral("类别"),
         QStringLiteral("备注"),     QStringLiteral("条码"),     QStringLiteral("散数单位"), QStringLiteral("采购单号")};
     return all;
 }

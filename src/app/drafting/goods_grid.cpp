@@ -1,0 +1,252 @@
+#include "drafting/goods_grid.h"
+
+#include "data/session.h"
+#include "drafting/draft_header.h"
+#include "drafting/draft_lines.h"
+#include "shell/dialogs.h"
+#include "util/text.h"
+#include "widgets/footer_row.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+namespace velquor {
+namespace {
+
+int nameColumn()
+{
+    return int(DraftLines::columns().indexOf(QStringLiteral("名称")));
+}
+
+/// The 货物品名 cell: a drop-down arrow always shown; opening the list empties the code,
+/// specification, rate class and rate so that the chosen name brings its own.
+class NameDelegate : public QStyledItemDelegate
+{
+public:
+    NameDelegate(GoodsGrid *grid, DraftLines &lines) : QStyledItemDelegate(grid), m_grid(grid), m_lines(lines) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem o = option;
+        o.rect.adjust(0, 0, -16, 0);
+        QStyledItemDelegate::paint(painter, o, index);
+        QStyleOption arrow;
+        arrow.rect = QRect(option.rect.right() - 14, option.rect.top() + 4, 12, option.rect.height() - 8);
+        arrow.palette = option.palette;
+        QApplication::style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter);
+    }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        auto *combo = new NamesCombo(parent, [this, row = index.row()] { m_lines.clearForNamePick(row); });
+        combo->setEditable(true);
+        combo->addItems(m_grid->goodsNames());
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QComboBox *>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
+    }
+
+private:
+    class NamesCombo : public QComboBox
+    {
+    public:
+        NamesCombo(QWidget *parent, std::function<void()> onOpen) : QComboBox(parent), m_onOpen(std::move(onOpen)) {}
+        void showPopup() override
+        {
+            m_onOpen();
+            QComboBox::showPopup();
+        }
+
+    private:
+        std::function<void()> m_onOpen;
+    };
+
+    GoodsGrid *m_grid;
+    DraftLines &m_lines;
+};
+
+} // namespace
+
+GoodsGrid::GoodsGrid(Session &session, Dialogs &dialogs, QWidget *parent)
+    : QTableView(parent), m_session(session), m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("hgrid"));
+    DraftLines &lines = session.draftLines();
+    setModel(&lines);
+    for (int c = DraftLines::visibleColumns; c < DraftLines::columns().size(); ++c)
+        setColumnHidden(c, true);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setMinimumSectionSize(20);
+    verticalHeader()->hide();
+    horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setStretchLastSection(true);
+    for (int c = 0; c < DraftLines::visibleColumns; ++c)
+        setColumnWidth(c, c == nameColumn() ? 160 : 78);
+    setAlternatingRowColors(true);
+    QPalette p = palette();
+    p.setColor(QPalette::AlternateBase, QColor(0xE0, 0xF2, 0xE0));
+    setPalette(p);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+    setItemDelegateForColumn(nameColumn(), new NameDelegate(this, lines));
+
+    m_footer = new FooterRow(this, parent);
+    m_footer->setTextColor(Qt::red);
+    m_footer->setText(2, QStringLiteral("合计："));
+
+    m_menu = new QMenu(this);
+    m_menu->addAction(QStringLiteral("增加"), this, &GoodsGrid::addLine);
+    m_menu->addAction(QStringLiteral("删除"), this, &GoodsGrid::deleteLine);
+    m_menu->addAction(QStringLiteral("修改"), this, &GoodsGrid::editLine);
+    m_menu->addAction(QStringLiteral("---------------"));
+    m_menu->addAction(QStringLiteral("全部删除"), this, &GoodsGrid::deleteAll);
+
+    connect(&lines, &DraftLines::sumsChanged, this, &GoodsGrid::showSums);
+    connect(&lines, &DraftLines::errorOccurred, this, &GoodsGrid::report);
+}
+
+void GoodsGrid::report(const QString &message)
+{
+    m_dialogs.error(this, message);
+}
+
+void GoodsGrid::showSums()
+{
+    const DraftLines::Sums s = m_session.draftLines().sums();
+    m_footer->setText(0, text::generalNumber(s.pieces));
+    m_footer->setText(1, text::generalNumber(s.gross));
+    m_footer->setText(4, text::generalNumber(s.chargeable));
+    m_footer->setText(6, text::generalNumber(s.charge));
+}
+
+void GoodsGrid::setGoodsNames(const QStringList &names)
+{
+    m_names = names;
+}
+
+void GoodsGrid::addLine()
+{
+    DraftLines &lines = m_session.draftLines();
+    if (lines.shipper().isEmpty())
+        return;
+    const auto row = lines.addLine();
+    if (!row) {
+        report(row.error());
+        return;
+    }
+    setCurrentIndex(lines.index(*row, 0));
+}
+
+void GoodsGrid::deleteLine()
+{
+    if (!currentIndex().isValid() ||
+        !m_dialogs.question(this, QStringLiteral("您是否确定要删除这笔记录吗?"), QStringLiteral("提示信息")))
+        return;
+    if (Status st = m_session.draftLines().deleteLine(currentIndex().row()); !st)
+        report(st.error());
+}
+
+void GoodsGrid::editLine()
+{
+    if (currentIndex().isValid())
+        edit(currentIndex());
+}
+
+void GoodsGrid::deleteAll()
+{
+    if (!m_dialogs.question(this, QStringLiteral("您是否确定要删除这客户的所有送货清单记录吗?"), QStringLiteral("信息")))
+        return;
+    if (Status st = m_session.draftLines().deleteAll(); !st)
+        report(st.error());
+}
+
+bool GoodsGrid::find(const QString &text)
+{
+    DraftLines &lines = m_session.draftLines();
+    const int columns = DraftLines::visibleColumns;
+    const int cells = lines.rowCount() * columns;
+    const QModelIndex current = currentIndex();
+    const int start = current.isValid() ? current.row() * columns + current.column() + 1 : 0;
+    for (int i = 0; i < cells && !text.isEmpty(); ++i) {
+        const int cell = (start + i) % cells;
+        const QModelIndex index = lines.index(cell / columns, cell % columns);
+        if (index.data().toString().contains(text, Qt::CaseInsensitive)) {
+            setCurrentIndex(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+void GoodsGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Find)) {
+        const auto text = m_dialogs.input(this, QStringLiteral("查找"), QStringLiteral("查找内容："));
+        if (text && !find(*text))
+            m_dialogs.message(this, QStringLiteral("找不到“%1”。").arg(*text), QStringLiteral("信息"),
+                              Dialogs::Icon::Information);
+        return;
+    }
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
+        moveToNextColumn();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GoodsGrid::moveToNextColumn()
+{
+    // Enter moves along the line and wraps from its last column to its first.
+    const QModelIndex c = currentIndex();
+    if (!c.isValid())
+        return;
+    const int next = c.column() + 1 < DraftLines::visibleColumns ? c.column() + 1 : 0;
+    setCurrentIndex(model()->index(c.row(), next));
+}
+
+void GoodsGrid::focusInEvent(QFocusEvent *event)
+{
+    // Entering the grid saves the draft header.
+    if (Status st = m_session.draftHeader().post(); !st)
+        report(st.error());
+    QTableView::focusInEvent(event);
+}
+
+void GoodsGrid::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    if (currentIndex().isValid())
+        if (Status st = m_session.draftLines().claimLine(currentIndex().row()); !st)
+            report(st.error());
+}
+
+void GoodsGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (hint == QAbstractItemDelegate::SubmitModelCache)
+        moveToNextColumn();
+}
+
+void GoodsGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_menu->popup(event->globalPos());
+}
+
+} // namespace velquor

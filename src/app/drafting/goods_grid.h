@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QTableView>
+
+class QMenu;
+
+namespace velquor {
+
+class Dialogs;
+class FooterRow;
+class Session;
+
+/// The draft goods grid (hgrid) with its footer sums, popup menu, find and goods-name drop-down.
+class GoodsGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    GoodsGrid(Session &session, Dialogs &dialogs, QWidget *parent = nullptr);
+
+    /// The footer row to place below the grid.
+    FooterRow *footer() const { return m_footer; }
+    QMenu *popupMenu() const { return m_menu; }
+    /// The goods names offered in the 货物品名 drop-down (rebuilt at a click on the shipper tree).
+    void setGoodsNames(const QStringList &names);
+    QStringList goodsNames() const { return m_names; }
+
+    void addLine();     ///< "增加"
+    void deleteLine();  ///< "删除"
+    void editLine();    ///< "修改"
+    void deleteAll();   ///< "全部删除"
+    /// Ctrl+F: finds `text` in a cell after the current one; false when there is none.
+    bool find(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    void moveToNextColumn();
+    void showSums();
+    void report(const QString &message);
+
+    Session &m_session;
+    Dialogs &m_dialogs;
+    FooterRow *m_footer = nullptr;
+    QMenu *m_menu = nullptr;
+    QStringList m_names;
+};
+
+} // namespace velquor
