@@ -19,10 +19,10 @@ Result<std::optional<qint64>> highestToday(const QSqlDatabase &db, const QString
         return highest.status();
     if (highest->isNull())
         return std::optional<qint64>();
-    const QString tail = highest->toString().mid(prefix.size());
-    const auto sequence = sequenceAfter(highest->toString(), prefix);
+    const QString number = highest->toString();
+    const auto sequence = sequenceAfter(number, prefix);
     if (!sequence)
-        return Status::failure(notAnIntegerMessage(tail));
+        return Status::failure(notAnIntegerMessage(number.mid(prefix.size())));
     return std::optional<qint64>(*sequence);
 }
 
