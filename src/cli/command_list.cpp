@@ -1,6 +1,8 @@
 #include "cli/capitals_command.h"
 #include "cli/command.h"
 #include "cli/init_command.h"
+#include "cli/issue_command.h"
+#include "cli/number_command.h"
 
 namespace velquor::cli {
 
@@ -9,6 +11,8 @@ QList<Command> commands()
     return {
         initCommand(),
         capitalsCommand(),
+        numberCommand(),
+        issueCommand(),
     };
 }
 

@@ -1,0 +1,15 @@
+#include "drafting/draft_cleanup.h"
+
+#include "data/company_profile.h"
+#include "data/sql.h"
+
+namespace velquor {
+
+Status cleanUpDraftLines(const QSqlDatabase &db, const CompanyProfile &profile, const QString &shipperName)
+{
+    if (!profile.deleteDraftLinesAfterIssue())
+        return Status::success();
+    return sql::exec(db, QStringLiteral("DELETE FROM cust_sp WHERE 客户名称 = ?"), {shipperName});
+}
+
+} // namespace velquor

@@ -1,0 +1,301 @@
+#include "waybills/issuing.h"
+
+#include "data/dialect.h"
+#include "data/schema.h"
+#include "data/session.h"
+#include "data/sql.h"
+#include "data/transaction.h"
+#include "drafting/consignees.h"
+#include "drafting/draft_cleanup.h"
+#include "util/text.h"
+#include "waybills/numbering.h"
+
+#include <optional>
+
+namespace velquor {
+namespace {
+
+QString noLinesMessage()
+{
+    return QStringLiteral("空运货物不能为空!");
+}
+
+QString notADateMessage(const QString &s)
+{
+    return QStringLiteral("'%1' is not a valid date").arg(s);
+}
+
+/// A resolved issue number; `counted` when it was drawn from the djno counter, which then has to
+/// move past it.
+struct IssueNumber
+{
+    QString prefix;
+    qint64 sequence = 0;
+    bool counted = false;
+    numbering::Counter counter;
+
+    QString text() const { return prefix + numbering::sequencePart(sequence); }
+};
+
+struct ShownNumber
+{
+    QString prefix;
+    qint64 sequence = 0;
+};
+
+/// Splits the number shown into prefix and sequence: after the longest of the known prefixes that
+/// leaves only digits, else (a number of another prefix) before its last four characters.
+Result<ShownNumber> splitShown(const QString &shown, const QStringList &knownPrefixes)
+{
+    std::optional<ShownNumber> best;
+    for (const QString &prefix : knownPrefixes) {
+        const auto sequence = numbering::sequenceAfter(shown, prefix);
+        if (sequence && (!best || prefix.size() > best->prefix.size()))
+            best = ShownNumber{prefix, *sequence};
+    }
+    if (!best && shown.size() >= 4) {
+        if (const auto sequence = numbering::sequenceAfter(shown.right(4), QString()))
+            best = ShownNumber{shown.chopped(4), *sequence};
+    }
+    if (!best)
+        return Status::failure(numbering::notAnIntegerMessage(shown.right(4)));
+    return *best;
+}
+
+Result<IssueNumber> resolve(const Session &session, const QString &shown)
+{
+    const QSqlDatabase db = session.db();
+    auto counter = numbering::readCounter(db);
+    if (!counter)
+        return counter.status();
+    QStringList known = {numbering::prefixFor(session.profile(), session.today())};
+    if (counter->exists)
+        known.append(counter->prefix);
+    auto split = splitShown(shown, known);
+    if (!split)
+        return split.status();
+    IssueNumber number{split->prefix, split->sequence, false, *counter};
+    // The counter decides the sequence only for its own prefix; a number shown for an earlier
+    // prefix (the program ran past midnight) keeps its sequence.
+    if (counter->exists && text::trimmed(counter->prefix) == text::trimmed(split->prefix)) {
+        number.sequence = counter->next;
+        number.counted = true;
+    }
+    // A custom prefix changed back, or a counter that fell behind, may point at a number in use.
+    auto free = numbering::firstFreeSequence(db, number.prefix, number.sequence);
+    if (!free)
+        return free.status();
+    number.sequence = *free;
+    return number;
+}
+
+using ColumnValues = QList<QPair<QString, QVariant>>;
+
+Result<QVariant> dateValue(const QString &boxText, bool emptyIsNull)
+{
+    if (emptyIsNull && text::trimmed(boxText).isEmpty())
+        return QVariant();
+    const auto date = text::parseDate(boxText);
+    if (!date)
+        return Status::failure(notADateMessage(boxText));
+    return QVariant(date->toString(Qt::ISODate));
+}
+
+Result<QVariant> boxValue(const schema::Column &column, const DraftSnapshot &draft)
+{
+    using T = schema::ColumnType;
+    const auto box = draft.boxes.constFind(column.name);
+    const QString boxText = box == draft.boxes.cend() ? QString() : *box;
+    switch (column.type) {
+    case T::Bool:
+        return QVariant(column.name == QStringLiteral("预付") ? draft.prepaid
+                                                               : column.name == QStringLiteral("到付") && draft.collect);
+    case T::Date:
+        return dateValue(boxText, true);
+    case T::Real: {
+        // An empty charge box counts as 0, as the draft shows it.
+        if (text::trimmed(boxText).isEmpty())
+            return QVariant(0.0);
+        const auto number = text::parseNumber(boxText);
+        if (!number)
+            return Status::failure(text::notANumberMessage(boxText));
+        return QVariant(*number);
+    }
+    default:
+        if (column.name == QStringLiteral("客户名称"))
+            return QVariant(draft.shipperName);
+        if (box == draft.boxes.cend())
+            return QVariant();
+        return QVariant(box->isNull() ? QStringLiteral("") : *box);
+    }
+}
+
+/// The shd values taken from the drafting page, without number and status; fails on a box that
+/// does not convert (a date or an amount), before anything is written.
+Result<ColumnValues> headerValues(const DraftSnapshot &draft)
+{
+    ColumnValues values;
+    auto printDate = dateValue(draft.printDate, false);
+    if (!printDate)
+        return printDate.status();
+    values.append({QStringLiteral("日期"), *printDate});
+    for (const schema::Column &column : schema::headerColumns()) {
+        auto value = boxValue(column, draft);
+        if (!value)
+            return value.status();
+        values.append({column.name, *value});
+    }
+    return values;
+}
+
+QString statusWord(IssueKind kind)
+{
+    return kind == IssueKind::Printed ? QStringLiteral("已打印") : QStringLiteral("未打印");
+}
+
+Status insertHeader(const QSqlDatabase &db, const QString &number, IssueKind kind, const ColumnValues &header)
+{
+    QStringList names = {QStringLiteral("送货单号"), QStringLiteral("状态")};
+    QVariantList args = {number, statusWord(kind)};
+    for (const auto &[name, value] : header) {
+        names.append(dialect::quoteIdentifier(name));
+        args.append(value);
+    }
+    const QString marks = QStringList(names.size(), QStringLiteral("?")).join(u", ");
+    return sql::exec(db, QStringLiteral("INSERT INTO shd (%1) VALUES (%2)").arg(names.join(u", "), marks), args);
+}
+
+/// Columns of a draft line that the register's copy keeps; the barcode and the spare columns stay
+/// empty there.
+QStringList copiedLineColumns()
+{
+    QStringList names = schema::columnNames(schema::goodsLineColumns());
+    for (const QString &skipped : {QStringLiteral("条码"), QStringLiteral("其它1"), QStringLiteral("其它2"),
+                                   QStringLiteral("其它3")})
+        names.removeAll(skipped);
+    for (QString &name : names)
+        name = dialect::quoteIdentifier(name);
+    return names;
+}
+
+/// Copies the lines with a chargeable weight into shdsp under `number`, each keeping its draft id.
+Status copyLines(const QSqlDatabase &db, const QString &number, const QString &shipperName)
+{
+    const QString columns = copiedLineColumns().join(u", ");
+    return sql::exec(db,
+                     QStringLiteral("INSERT INTO shdsp (送货单号, id, %1) SELECT ?, id, %1 FROM cust_sp "
+                                    "WHERE 数量 > 0 AND 客户名称 = ? ORDER BY id")
+                         .arg(columns),
+                     {number, shipperName});
+}
+
+Result<QList<QVariantMap>> draftLines(const QSqlDatabase &db, const QString &shipperName)
+{
+    return sql::rows(db, QStringLiteral("SELECT * FROM cust_sp WHERE 客户名称 = ? ORDER BY id"), {shipperName});
+}
+
+Consignee consigneeOf(const DraftSnapshot &draft)
+{
+    return {draft.boxes.value(QStringLiteral("收货人")), draft.boxes.value(QStringLiteral("收货地址")),
+            draft.boxes.value(QStringLiteral("收货邮编")), draft.boxes.value(QStringLiteral("收货电话"))};
+}
+
+Result<QString> writeWaybill(const Session &session, const DraftSnapshot &draft, const ColumnValues &header,
+                             const QString &shownNumber, IssueKind kind)
+{
+    const QSqlDatabase db = session.db();
+    WriteTransaction tx(db);
+    if (Status st = tx.begin(); !st)
+        return st;
+    // Checked again under the write lock: another copy of the program may have changed the draft
+    // or the counter since the number was shown.
+    auto anyLine = sql::scalar(db, QStringLiteral("SELECT 1 FROM cust_sp WHERE 客户名称 = ? LIMIT 1"),
+                               {draft.shipperName});
+    if (!anyLine)
+        return anyLine.status();
+    if (anyLine->isNull())
+        return Status::failure(noLinesMessage());
+    auto number = resolve(session, shownNumber);
+    if (!number)
+        return number.status();
+    const QString text = number->text();
+    Status st = AppendConsignee(db, session.profile(), draft.shipperName, consigneeOf(draft));
+    if (st)
+        st = insertHeader(db, text, kind, header);
+    if (st)
+        st = copyLines(db, text, draft.shipperName);
+    if (st && number->counted)
+        st = numbering::writeCounter(db, number->counter, number->sequence + 1, number->counter.prefix);
+    if (st)
+        st = cleanUpDraftLines(db, session.profile(), draft.shipperName);
+    if (st)
+        st = tx.commit();
+    if (!st)
+        return st;
+    return text;
+}
+
+} // namespace
+
+Result<QString> ResolveIssueNumber(const Session &session, const QString &shownNumber)
+{
+    auto number = resolve(session, shownNumber);
+    if (!number)
+        return number.status();
+    return number->text();
+}
+
+Result<IssuePreparation> prepareIssue(const Session &session, const DraftSnapshot &draft, const QString &shownNumber)
+{
+    auto number = ResolveIssueNumber(session, shownNumber);
+    if (!number)
+        return number.status();
+    auto lines = draftLines(session.db(), draft.shipperName);
+    if (!lines)
+        return lines.status();
+    if (lines->isEmpty())
+        return Status::failure(noLinesMessage());
+    if (auto header = headerValues(draft); !header)
+        return header.status();
+    return IssuePreparation{*number, *lines};
+}
+
+Result<IssueOutcome> IssueWaybill(const Session &session, const DraftSnapshot &draft, const QString &shownNumber,
+                                  IssueKind kind)
+{
+    auto header = headerValues(draft);
+    if (!header)
+        return header.status();
+    auto number = writeWaybill(session, draft, *header, shownNumber, kind);
+    if (!number)
+        return number.status();
+    IssueOutcome outcome;
+    outcome.number = *number;
+    outcome.next = RefreshWaybillNumber(session);
+    return outcome;
+}
+
+Result<DraftSnapshot> snapshotFromSavedDraft(const QSqlDatabase &db, const QString &shipperName)
+{
+    auto rows = sql::rows(db, QStringLiteral("SELECT * FROM cust WHERE 客户名称 = ? ORDER BY psid LIMIT 1"),
+                          {shipperName});
+    if (!rows)
+        return rows.status();
+    if (rows->isEmpty())
+        return Status::failure(QStringLiteral("找不到托运人“%1”。").arg(shipperName));
+    const QVariantMap &row = rows->first();
+    DraftSnapshot draft;
+    draft.shipperName = row.value(QStringLiteral("客户名称")).toString();
+    draft.prepaid = sql::flag(row.value(QStringLiteral("预付")));
+    draft.collect = sql::flag(row.value(QStringLiteral("到付")));
+    for (const schema::Column &column : schema::headerColumns()) {
+        const QVariant value = row.value(column.name);
+        if (value.isNull() || column.type == schema::ColumnType::Bool)
+            continue;
+        draft.boxes.insert(column.name, column.type == schema::ColumnType::Real ? text::shortestNumber(value)
+                                                                                 : value.toString());
+    }
+    return draft;
+}
+
+} // namespace velquor
