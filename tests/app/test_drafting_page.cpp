@@ -1,6 +1,7 @@
 #include "data/session.h"
 #include "drafting/draft_header.h"
 #include "drafting/draft_lines.h"
+#include "drafting/drafting_page.h"
 #include "drafting/goods_grid.h"
 #include "drafting/shipper_panel.h"
 #include "drafting/shipper_tree.h"
@@ -206,6 +207,26 @@ private slots:
         QCOMPARE(lines.rowCount(), 0);
         QCOMPARE(f.box("hkyf")->text(), QString("0"));
         QCOMPARE(f.dialogs.questionsAsked.last(), QString("您是否确定要删除这客户的所有送货清单记录吗?"));
+    }
+
+    void issueForLaterPrinting()
+    {
+        Fixture f;
+        auto *page = f.window->findChild<DraftingPage *>();
+        QCOMPARE(f.box("shdno")->text(), QString("202405010001"));
+        QCOMPARE(f.box("kpdate")->text(), QString("2024年05月01日"));
+        f.box("shrname")->setText("未离开的收货人"); // typed, focus not left yet
+        page->issueLater();
+        QCOMPARE(f.dialogs.lastMessage(), QString("空运单已经保存!"));
+        QCOMPARE(f.scalar("SELECT 状态 || '|' || 收货人 || '|' || 日期 FROM shd WHERE 送货单号 = '202405010001'").toString(),
+                 QString("未打印|未离开的收货人|2024-05-01"));
+        QCOMPARE(f.scalar("SELECT count(*) FROM shdsp WHERE 送货单号 = '202405010001'").toInt(), 1);
+        QCOMPARE(f.box("shdno")->text(), QString("202405010002"));
+
+        f.panel()->tree()->setCurrentItem(f.item("Bolt")); // no draft lines
+        page->issueLater();
+        QCOMPARE(f.dialogs.lastMessage(), QString("空运货物不能为空!"));
+        QCOMPARE(f.scalar("SELECT count(*) FROM shd").toInt(), 1);
     }
 
     void leavingABoxSurvivesARestart()

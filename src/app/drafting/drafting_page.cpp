@@ -1,6 +1,7 @@
 #include "drafting/drafting_page.h"
 
 #include "data/session.h"
+#include "drafting/draft_header.h"
 #include "drafting/draft_lines.h"
 #include "drafting/goods_grid.h"
 #include "drafting/header_panel.h"
@@ -8,6 +9,7 @@
 #include "shell/dialogs.h"
 #include "widgets/footer_row.h"
 #include "util/text.h"
+#include "waybills/numbering.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -69,16 +71,82 @@ QWidget *DraftingPage::buildToolbar()
     for (const auto &[name, caption] : commands) {
         auto *b = new QPushButton(caption, bar);
         b->setObjectName(QString::fromLatin1(name));
-        b->setEnabled(false); // issuing and printing arrive with their own windows
+        b->setEnabled(false); // the printing commands arrive with the print templates
         layout->addWidget(b);
     }
+    auto *later = bar->findChild<QPushButton *>(QStringLiteral("SpeedButton2"));
+    later->setEnabled(true);
+    connect(later, &QPushButton::clicked, this, &DraftingPage::issueLater);
     return bar;
 }
 
 void DraftingPage::prepare()
 {
     m_header->resetDatePickers();
-    m_header->setPrintDateText(text::chineseDate(m_session.today()));
+    m_header->setPrintDateText(ShowPrintDate(m_session.today()));
+    refreshNumber();
+}
+
+void DraftingPage::refreshNumber()
+{
+    const auto number = RefreshWaybillNumber(m_session);
+    if (!number) {
+        m_dialogs.error(this, number.error());
+        return;
+    }
+    m_header->setNumberText(*number);
+}
+
+DraftSnapshot DraftingPage::snapshot() const
+{
+    DraftSnapshot draft;
+    draft.shipperName = m_header->boxText(QStringLiteral("客户名称"));
+    draft.boxes = m_header->boxTexts();
+    draft.boxes.remove(QStringLiteral("预付"));
+    draft.boxes.remove(QStringLiteral("到付"));
+    draft.prepaid = m_header->prepaid();
+    draft.collect = m_header->collect();
+    draft.printDate = m_header->printDateText();
+    return draft;
+}
+
+void DraftingPage::issueLater()
+{
+    if (!m_session.draftHeader().isLoaded())
+        return;
+    m_lines->commitPendingEdit();
+    const DraftSnapshot draft = snapshot();
+    const auto prepared = prepareIssue(m_session, draft, m_header->numberText());
+    if (!prepared) {
+        reportIssueRefusal(prepared.error());
+        return;
+    }
+    const auto outcome = IssueWaybill(m_session, draft, m_header->numberText(), IssueKind::Later);
+    if (!outcome) {
+        m_dialogs.error(this, outcome.error());
+        return;
+    }
+    finishIssue(*outcome);
+    m_dialogs.message(this, QStringLiteral("空运单已经保存!"));
+}
+
+void DraftingPage::reportIssueRefusal(const QString &message)
+{
+    if (message == QStringLiteral("空运货物不能为空!"))
+        m_dialogs.message(this, message);
+    else
+        m_dialogs.error(this, message);
+}
+
+void DraftingPage::finishIssue(const IssueOutcome &outcome)
+{
+    if (outcome.next)
+        m_header->setNumberText(*outcome.next);
+    else
+        m_dialogs.error(this, outcome.next.error());
+    if (Status st = m_session.draftLines().reload(); !st)
+        m_dialogs.error(this, st.error());
+    emit issued(outcome.number);
 }
 
 void DraftingPage::resetDatePickers()

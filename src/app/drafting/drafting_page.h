@@ -1,5 +1,7 @@
 #pragma once
 
+#include "waybills/issuing.h"
+
 #include <QWidget>
 
 class QCheckBox;
@@ -26,13 +28,23 @@ public:
     /// The shipper was clicked in the tree: the consignee and goods-name lists follow it.
     void followShipper(const QString &name);
     void resetDatePickers();
+    /// Shows the next waybill number (start-up, and after each issue).
+    void refreshNumber();
+    /// "以后打印&L": issues the draft as not printed.
+    void issueLater();
+    /// The draft as shown: every box's text, the check boxes, the print date and the shipper.
+    DraftSnapshot snapshot() const;
 
 signals:
+    /// A waybill was written to the register.
+    void issued(const QString &number);
     /// "显示客户" was ticked or cleared.
     void showShippersToggled(bool visible);
 
 private:
     QWidget *buildToolbar();
+    void finishIssue(const IssueOutcome &outcome);
+    void reportIssueRefusal(const QString &message);
 
     Session &m_session;
     Dialogs &m_dialogs;

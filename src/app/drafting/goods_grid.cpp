@@ -176,6 +176,16 @@ void GoodsGrid::deleteAll()
         report(st.error());
 }
 
+void GoodsGrid::commitPendingEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return;
+    if (QWidget *editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
 bool GoodsGrid::find(const QString &text)
 {
     DraftLines &lines = m_session.draftLines();
