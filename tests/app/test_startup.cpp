@@ -71,6 +71,30 @@ private slots:
         QVERIFY(QDir(t.dir.filePath("数据备份/20240501")).exists());
     }
 
+    void enterAndArrowsMoveTheFocus()
+    {
+        testing::TempSession t;
+        testing::execOrFail(t.session->db(), "INSERT INTO cust (fatherid, 客户名称) VALUES (0, 'Acme')");
+        ScriptedDialogs dialogs;
+        dialogs.onExec = loginAs(0);
+        MainWindow w(*t.session, dialogs);
+        QVERIFY(w.start());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *first = w.findChild<QLineEdit *>("sfedit");
+        first->setFocus();
+        QTest::keyClick(first, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("mdedit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("custname"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("mdedit"));
+        // The charges follow the header's pick-list buttons, whatever panel holds them.
+        w.findChild<QWidget *>("xzshr")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("yf"));
+    }
+
     void quittingAtLoginEndsTheProgram()
     {
         testing::TempSession t;

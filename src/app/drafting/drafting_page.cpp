@@ -40,6 +40,7 @@ DraftingPage::DraftingPage(Session &session, Dialogs &dialogs, QWidget *parent)
     layout->addWidget(m_header->titlePanel());
     layout->addWidget(goods, 1);
     layout->addWidget(buildToolbar());
+    m_header->applyTabOrder(m_lines);
 
     connect(&session.draftLines(), &DraftLines::sumsChanged, this, [this] {
         const DraftLines &lines = m_session.draftLines();

@@ -85,7 +85,6 @@ HeaderPanel::HeaderPanel(Session &session, Dialogs &dialogs, QWidget *parent)
     m_charges->setFont(dense);
     buildTitle();
     buildCharges();
-    setTabOrder();
     connect(&session.draftHeader(), &DraftHeader::loaded, this, &HeaderPanel::showRow);
 }
 
@@ -369,7 +368,7 @@ void HeaderPanel::buildCharges()
     grid->addLayout(second, 1, 0, 1, column);
 }
 
-void HeaderPanel::setTabOrder()
+void HeaderPanel::applyTabOrder(QWidget *next)
 {
     const QStringList order = {
         "sfedit", "mdedit", "custname", "tdz",    "tyb",     "tdh",    "shrname", "sdz",     "syb",      "sdh",
@@ -389,6 +388,7 @@ void HeaderPanel::setTabOrder()
             QWidget::setTabOrder(previous, w);
         previous = w;
     }
+    QWidget::setTabOrder(previous, next);
 }
 
 void HeaderPanel::commit(const QString &column, const QString &text)

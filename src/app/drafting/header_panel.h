@@ -45,6 +45,9 @@ public:
     void setConsigneeShipper(const QString &name) { m_consigneeShipper = name; }
     /// Puts today into the four date pickers without touching any text.
     void resetDatePickers();
+    /// Puts the boxes into the drafting page's focus order, ending at `next`; call once the panels
+    /// are placed (placing a widget resets its place in the order).
+    void applyTabOrder(QWidget *next);
     /// Saves what is pending in the header row (entering the goods grid does this).
     bool save();
 
@@ -56,7 +59,6 @@ private:
     DateButton *dateButton(const char *name, QLineEdit *box);
     void buildTitle();
     void buildCharges();
-    void setTabOrder();
     /// Saves `column` from its box's text; a text that does not convert is shown and stays.
     void commit(const QString &column, const QString &text);
     void applyTotalRule();
