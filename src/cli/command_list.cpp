@@ -1,6 +1,7 @@
 #include "cli/capitals_command.h"
 #include "cli/command.h"
 #include "cli/init_command.h"
+#include "cli/print_command.h"
 
 namespace velquor::cli {
 
@@ -9,6 +10,7 @@ QList<Command> commands()
     return {
         initCommand(),
         capitalsCommand(),
+        printCommand(),
     };
 }
 
