@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 
+#include <span>
+
 namespace velquor::print {
 namespace {
 
@@ -13,21 +15,51 @@ struct Field
 {
     const char *object;
     const char *column;
+    const char *caption;
 };
 
 // Header and charges printed as they are, in the order of the form.
 constexpr Field plainFields[] = {
-    {"sfz", "始发站"},        {"mdz", "目的站"},          {"tyr", "客户名称"},       {"tydz", "送货地址"},
-    {"tyyb", "托运人邮编"},   {"tydh", "联系电话"},       {"shr", "收货人"},         {"shdz", "收货地址"},
-    {"shyb", "收货邮编"},     {"shdh", "收货电话"},       {"jszysx", "结算注意事项"}, {"yjxyh", "运价协议号"},
-    {"dlrmc", "填开代理人"},  {"ddz1", "到达站1"},        {"cyr1", "第一承运人"},    {"ddz2", "到达站2"},
-    {"cyr2", "承运人2"},      {"ddz3", "到达站3"},        {"cyr3", "承运人3"},       {"hb1", "航班1"},
-    {"hb2", "航班2"},         {"yssmjz", "运输声明价值"}, {"ysbxjz", "运输保险价值"}, {"cyzysx", "储运注意事项及其它"},
-    {"qtfy1", "其它费用"},    {"hkyfhj1", "航空运费"},    {"ryfjh1", "燃油附加费"},  {"dmyh1", "地面运费"},
-    {"qtyh1", "其它1费用"},   {"qtyf22", "其它2费用名称"}, {"qtyf221", "其它2费用"},  {"zje1", "总金额"},
-    {"tkdd", "填开地点"},     {"fkfs", "收款方式"},
+    {"sfz", "始发站", "始发站"},
+    {"mdz", "目的站", "目的站"},
+    {"tyr", "客户名称", "托运人"},
+    {"tydz", "送货地址", "托运人地址"},
+    {"tyyb", "托运人邮编", "托运人邮编"},
+    {"tydh", "联系电话", "托运人电话"},
+    {"shr", "收货人", "收货人"},
+    {"shdz", "收货地址", "收货人地址"},
+    {"shyb", "收货邮编", "收货人邮编"},
+    {"shdh", "收货电话", "收货人电话"},
+    {"jszysx", "结算注意事项", "结算注意事项"},
+    {"yjxyh", "运价协议号", "运价协议号"},
+    {"dlrmc", "填开代理人", "填开代理人"},
+    {"ddz1", "到达站1", "到达站1"},
+    {"cyr1", "第一承运人", "第一承运人"},
+    {"ddz2", "到达站2", "到达站2"},
+    {"cyr2", "承运人2", "承运人2"},
+    {"ddz3", "到达站3", "到达站3"},
+    {"cyr3", "承运人3", "承运人3"},
+    {"hb1", "航班1", "航班1"},
+    {"hb2", "航班2", "航班2"},
+    {"yssmjz", "运输声明价值", "运输声明价值"},
+    {"ysbxjz", "运输保险价值", "运输保险价值"},
+    {"cyzysx", "储运注意事项及其它", "储运注意事项及其它"},
+    {"qtfy1", "其它费用", "其它费用"},
+    {"hkyfhj1", "航空运费", "航空运费"},
+    {"ryfjh1", "燃油附加费", "燃油附加费"},
+    {"dmyh1", "地面运费", "地面运费"},
+    {"qtyh1", "其它1费用", "其它费用1"},
+    {"qtyf22", "其它2费用名称", "其它费用2名称"},
+    {"qtyf221", "其它2费用", "其它费用2"},
+    {"zje1", "总金额", "总金额"},
+    {"tkdd", "填开地点", "填开地点"},
+    {"fkfs", "收款方式", "付款方式"},
 };
-constexpr Field dateFields[] = {{"hb1rq", "日期1"}, {"hb2rq", "日期2"}, {"tkrq", "填开日期"}};
+constexpr Field dateFields[] = {
+    {"hb1rq", "日期1", "航班1日期"}, {"hb2rq", "日期2", "航班2日期"}, {"tkrq", "填开日期", "填开日期"}};
+constexpr Field markFields[] = {
+    {"js6", "", "件数合计"}, {"mz6", "", "毛重合计"}, {"hkyf6", "", "航空运费合计"},
+    {"yf", "预付", "预付标记"}, {"df", "到付", "到付标记"}};
 
 enum class LineFormat { Plain, Shortest, Money };
 struct LineField
@@ -35,11 +67,13 @@ struct LineField
     const char *prefix;
     const char *column;
     LineFormat format;
+    const char *caption;
 };
 constexpr LineField lineFields[] = {
-    {"js", "散数", LineFormat::Plain},      {"mz", "单位数量", LineFormat::Plain}, {"yjzl", "单位", LineFormat::Plain},
-    {"spdh", "商品编号", LineFormat::Plain}, {"jhzl", "数量", LineFormat::Shortest}, {"fl", "售价", LineFormat::Money},
-    {"hkyf", "金额", LineFormat::Money},     {"hwpm", "名称", LineFormat::Plain},
+    {"js", "散数", LineFormat::Plain, "件数"},         {"mz", "单位数量", LineFormat::Plain, "毛重"},
+    {"yjzl", "单位", LineFormat::Plain, "运价种类"},   {"spdh", "商品编号", LineFormat::Plain, "商品代号"},
+    {"jhzl", "数量", LineFormat::Shortest, "计费重量"}, {"fl", "售价", LineFormat::Money, "费率"},
+    {"hkyf", "金额", LineFormat::Money, "航空运费"},    {"hwpm", "名称", LineFormat::Plain, "货物品名"},
 };
 
 QString u8(const char *s)
@@ -150,11 +184,25 @@ const QStringList &waybillObjectNames()
         for (int n = 1; n <= printedLines; ++n)
             for (const LineField &f : lineFields)
                 out.append(u8(f.prefix) + QString::number(n));
-        for (const char *o : {"js6", "mz6", "hkyf6", "yf", "df"})
-            out.append(u8(o));
+        for (const Field &f : markFields)
+            out.append(u8(f.object));
         return out;
     }();
     return names;
+}
+
+QString waybillObjectCaption(const QString &name)
+{
+    for (const auto &fields : {std::span<const Field>(plainFields), std::span<const Field>(dateFields),
+                               std::span<const Field>(markFields)})
+        for (const Field &f : fields)
+            if (name == QLatin1String(f.object))
+                return u8(f.caption);
+    for (int n = 1; n <= printedLines; ++n)
+        for (const LineField &f : lineFields)
+            if (name == u8(f.prefix) + QString::number(n))
+                return u8(f.caption) + QString::number(n);
+    return {};
 }
 
 QMap<QString, QString> FillWaybillForm(const QVariantMap &header, const QList<QVariantMap> &lines,

@@ -25,6 +25,8 @@ enum class DateStyle { Plain, DateOnly };
 
 /// Every object name a waybill template must hold, in the order the form is filled.
 const QStringList &waybillObjectNames();
+/// What a waybill object shows, in the words of the form ("托运人" for tyr); empty for others.
+QString waybillObjectCaption(const QString &name);
 
 /// The text of each waybill object: from `header` (a cust or shd row, column -> value), the
 /// first five of `lines` (ordered by id) and the grid's `totals`. Objects of absent lines are

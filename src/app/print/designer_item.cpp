@@ -92,7 +92,10 @@ void DesignerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
     const QRectF frame = local.box;
     const bool selected = isSelected();
     painter->fillRect(frame, selected ? QColor(30, 100, 208, 40) : QColor(255, 236, 140, 90));
-    print::ObjectPainter::paintText(*painter, local, m_sample.isEmpty() ? m_object.text : m_sample);
+    const QString shown = m_sample.isEmpty() ? m_object.text : m_sample;
+    print::ObjectPainter::paintText(*painter, local, shown);
+    if (shown.isEmpty())
+        paintLabel(*painter, QPointF(0, 0), QColor(0x80, 0x80, 0x80), Qt::transparent);
     QPen pen(selected ? selectedColour : QColor(0x2e, 0x7d, 0x32), 0, selected ? Qt::SolidLine : Qt::DashLine);
     pen.setCosmetic(true);
     painter->setPen(pen);
@@ -101,20 +104,26 @@ void DesignerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
     if (!selected)
         return;
     painter->fillRect(handleRect(), selectedColour);
-    // The name tag above the box, a constant size on screen.
+    // The name tag above the box.
+    paintLabel(*painter, QPointF(0, -pixelsToMm(15)), Qt::white, selectedColour);
+}
+
+void DesignerItem::paintLabel(QPainter &painter, const QPointF &at, const QColor &text, const QColor &fill) const
+{
+    // A constant size on screen, whatever the zoom.
     const double px = pixelsToMm(1);
     QFont font(QString::fromUtf16(print::defaultFontFamily));
     font.setPixelSize(11);
-    painter->save();
-    painter->translate(0, -px * 15);
-    painter->scale(px, px);
-    painter->setFont(font);
-    const QRectF tag = painter->boundingRect(QRectF(0, 0, 400, 15), Qt::AlignLeft | Qt::AlignVCenter, m_object.name)
+    painter.save();
+    painter.translate(at);
+    painter.scale(px, px);
+    painter.setFont(font);
+    const QRectF tag = painter.boundingRect(QRectF(3, 0, 400, 15), Qt::AlignLeft | Qt::AlignVCenter, m_object.name)
                            .adjusted(-3, 0, 3, 0);
-    painter->fillRect(tag.translated(3, 0), selectedColour);
-    painter->setPen(Qt::white);
-    painter->drawText(tag.translated(3, 0), Qt::AlignCenter, m_object.name);
-    painter->restore();
+    painter.fillRect(tag, fill);
+    painter.setPen(text);
+    painter.drawText(tag, Qt::AlignCenter, m_object.name);
+    painter.restore();
 }
 
 QVariant DesignerItem::itemChange(GraphicsItemChange change, const QVariant &value)

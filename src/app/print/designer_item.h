@@ -39,6 +39,7 @@ protected:
 
 private:
     QRectF handleRect() const;
+    void paintLabel(QPainter &painter, const QPointF &at, const QColor &text, const QColor &fill) const;
     double pixelsToMm(double pixels) const;
     void place();
 

@@ -5,6 +5,7 @@
 #include "print/designer_item.h"
 #include "print/print_page.h"
 #include "print/template_file.h"
+#include "print/waybill_fill.h"
 #include "print/waybill_template.h"
 #include "shell/dialogs.h"
 
@@ -83,6 +84,12 @@ WaybillDesigner::WaybillDesigner(print::Template tmpl, QString path, Dialogs &di
     showCurrent();
 }
 
+WaybillDesigner::~WaybillDesigner()
+{
+    // The scene deselects its items as it deletes them; nothing here may listen by then.
+    disconnect(m_scene, nullptr, this, nullptr);
+}
+
 QWidget *WaybillDesigner::buildPanel()
 {
     auto *panel = new QWidget;
@@ -93,8 +100,11 @@ QWidget *WaybillDesigner::buildPanel()
     m_list = new QListWidget;
     m_list->setObjectName(QStringLiteral("objectList"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    for (const DesignerItem *item : std::as_const(m_items))
-        m_list->addItem(item->object().name);
+    for (const DesignerItem *item : std::as_const(m_items)) {
+        const QString name = item->object().name;
+        const QString caption = print::waybillObjectCaption(name);
+        m_list->addItem(caption.isEmpty() ? name : QStringLiteral("%1　%2").arg(name, caption));
+    }
     connect(m_list, &QListWidget::itemSelectionChanged, this, &WaybillDesigner::syncSceneFromList);
     column->addWidget(m_list, 1);
     column->addWidget(buildObjectBox());
@@ -110,6 +120,7 @@ QWidget *WaybillDesigner::buildPanel()
     auto button = [&](const QString &text, const char *name, auto slot) {
         auto *b = new QPushButton(text);
         b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false); // Enter in a spin box must not press a button
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
     };
@@ -317,7 +328,7 @@ void WaybillDesigner::showCurrent()
     const bool wasUpdating = m_updating;
     m_updating = true;
     const print::TemplateObject &o = m_current->object();
-    m_objectBox->setTitle(QStringLiteral("对象 %1").arg(o.name));
+    m_objectBox->setTitle(QStringLiteral("对象 %1 %2").arg(o.name, print::waybillObjectCaption(o.name)));
     m_x->setValue(o.box.x());
     m_y->setValue(o.box.y());
     m_w->setValue(o.box.width());

@@ -29,6 +29,7 @@ class WaybillDesigner : public QDialog
     Q_OBJECT
 public:
     WaybillDesigner(print::Template tmpl, QString path, Dialogs &dialogs, QWidget *parent = nullptr);
+    ~WaybillDesigner() override;
 
     /// The template as edited so far.
     print::Template currentTemplate() const;
