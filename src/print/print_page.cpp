@@ -4,6 +4,7 @@
 #include "print/print_units.h"
 
 #include <QPagedPaintDevice>
+#include <QPaintDevice>
 #include <QPainter>
 
 #include <memory>
@@ -39,10 +40,11 @@ void PrintPage::paint(QPainter &painter, bool withBackground) const
     }
 }
 
-void PrintPage::paintOn(QPagedPaintDevice &device, bool withBackground) const
+void PrintPage::paintOn(QPaintDevice &device, bool withBackground) const
 {
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(mmToDots(1, device.logicalDpiX()), mmToDots(1, device.logicalDpiY()));
     paint(painter, withBackground);
@@ -56,12 +58,7 @@ QImage PrintPage::toImage(double dotsPerInch, bool withBackground) const
     image.setDotsPerMeterX(qRound(dotsPerInch / mmPerInch * 1000));
     image.setDotsPerMeterY(image.dotsPerMeterX());
     image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(mmToDots(1, dotsPerInch), mmToDots(1, dotsPerInch));
-    paint(painter, withBackground);
+    paintOn(image, withBackground);
     return image;
 }
 

@@ -7,7 +7,7 @@
 #include <QHash>
 #include <QImage>
 
-class QPagedPaintDevice;
+class QPaintDevice;
 class QPainter;
 
 namespace velquor::print {
@@ -25,9 +25,10 @@ public:
     /// Paints with the painter in millimetres from the paper's corner. The calibration offset
     /// moves the objects; the form picture, when wanted, stays where the paper is.
     void paint(QPainter &painter, bool withBackground) const;
-    /// Paints the sheet on a device prepared as PrintJob describes, at the device's resolution.
-    void paintOn(QPagedPaintDevice &device, bool withBackground) const;
-    /// The sheet as a picture, e.g. for a preview thumbnail.
+    /// Paints the sheet on any device whose origin is the paper's corner (a printer or PDF set up
+    /// as PrintJob describes, an image), at the device's resolution.
+    void paintOn(QPaintDevice &device, bool withBackground) const;
+    /// The sheet as a picture, e.g. for a preview thumbnail; `dotsPerInch` is taken as whole dots.
     QImage toImage(double dotsPerInch, bool withBackground) const;
     /// The sheet as a print job (the page is shared, not copied).
     PrintJob job(const QString &title) const;
