@@ -3,6 +3,7 @@
 #include "cli/init_command.h"
 #include "cli/issue_command.h"
 #include "cli/number_command.h"
+#include "cli/print_command.h"
 
 namespace velquor::cli {
 
@@ -13,6 +14,7 @@ QList<Command> commands()
         capitalsCommand(),
         numberCommand(),
         issueCommand(),
+        printCommand(),
     };
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "print/print_job.h"
+#include "util/result.h"
+
 #include <QString>
 
 #include <optional>
@@ -33,6 +36,10 @@ public:
     virtual QString chooseFolder(QWidget *parent, const QString &caption, const QString &dir) = 0;
     /// Shows a modal window and returns its result code.
     virtual int exec(QDialog *dialog) = 0;
+    /// The modal print preview of `job`, from where the user may print it or save it as a PDF.
+    virtual void previewPrint(QWidget *parent, const print::PrintJob &job) = 0;
+    /// Prints `job` on the default printer, without any dialog.
+    virtual Status printDirect(const print::PrintJob &job) = 0;
 };
 
 } // namespace velquor

@@ -1,9 +1,13 @@
 #include "shell/qt_dialogs.h"
 
+#include "print/print_preview_dialog.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 
 namespace velquor {
@@ -59,6 +63,25 @@ QString QtDialogs::chooseFolder(QWidget *parent, const QString &caption, const Q
 int QtDialogs::exec(QDialog *dialog)
 {
     return dialog->exec();
+}
+
+void QtDialogs::previewPrint(QWidget *parent, const print::PrintJob &job)
+{
+    PrintPreviewDialog preview(job, *this, parent);
+    preview.exec();
+}
+
+Status QtDialogs::printDirect(const print::PrintJob &job)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return Status::failure(QStringLiteral("没有默认打印机，不能打印。"));
+    QPrinter printer(info, QPrinter::HighResolution);
+    job.prepare(printer);
+    job.paint(printer, false);
+    if (printer.printerState() == QPrinter::Error)
+        return Status::failure(QStringLiteral("打印机“%1”打印失败。").arg(info.printerName()));
+    return Status::success();
 }
 
 } // namespace velquor

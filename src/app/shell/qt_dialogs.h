@@ -16,6 +16,8 @@ public:
     QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
     QString chooseFolder(QWidget *parent, const QString &caption, const QString &dir) override;
     int exec(QDialog *dialog) override;
+    void previewPrint(QWidget *parent, const print::PrintJob &job) override;
+    Status printDirect(const print::PrintJob &job) override;
 };
 
 } // namespace velquor

@@ -1,6 +1,8 @@
 #include "shell/scripted_dialogs.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace velquor {
 
@@ -43,6 +45,31 @@ QString ScriptedDialogs::chooseFolder(QWidget *, const QString &, const QString 
 int ScriptedDialogs::exec(QDialog *dialog)
 {
     return onExec ? onExec(dialog) : int(QDialog::Rejected);
+}
+
+void ScriptedDialogs::record(bool direct, const print::PrintJob &job)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+    QByteArray pdf;
+    if (job.writePdf(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            pdf = file.readAll();
+    }
+    printed.append({direct, job.title, pdf});
+}
+
+void ScriptedDialogs::previewPrint(QWidget *, const print::PrintJob &job)
+{
+    record(false, job);
+}
+
+Status ScriptedDialogs::printDirect(const print::PrintJob &job)
+{
+    if (directPrintStatus)
+        record(true, job);
+    return directPrintStatus;
 }
 
 } // namespace velquor

@@ -20,6 +20,13 @@ public:
         QString text;
         Icon icon;
     };
+    /// A print job handed to previewPrint or printDirect, as the PDF of what would be printed.
+    struct Printed
+    {
+        bool direct;
+        QString title;
+        QByteArray pdf;
+    };
 
     QList<Shown> messages;
     QList<QString> questionsAsked;
@@ -28,6 +35,9 @@ public:
     QQueue<QString> files;                       ///< for openFile/saveFile/chooseFolder; cancelled when empty
     /// Called with each modal window; returns its result code. Rejected when not set.
     std::function<int(QDialog *)> onExec;
+    QList<Printed> printed;
+    /// What printDirect answers; a failure records nothing, as a broken printer prints nothing.
+    Status directPrintStatus = Status::success();
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
 
@@ -39,9 +49,12 @@ public:
     QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
     QString chooseFolder(QWidget *parent, const QString &caption, const QString &dir) override;
     int exec(QDialog *dialog) override;
+    void previewPrint(QWidget *parent, const print::PrintJob &job) override;
+    Status printDirect(const print::PrintJob &job) override;
 
 private:
     QString nextFile();
+    void record(bool direct, const print::PrintJob &job);
 };
 
 } // namespace velquor

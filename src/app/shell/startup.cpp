@@ -3,6 +3,7 @@
 #include "data/data_folder.h"
 #include "data/demo_data.h"
 #include "data/session.h"
+#include "print/default_templates.h"
 #include "shell/dialogs.h"
 
 #include <QFileInfo>
@@ -18,6 +19,9 @@ std::unique_ptr<Session> openSession(const QString &dataDir, bool demo, Dialogs 
         dialogs.error(nullptr, session.error());
         return nullptr;
     }
+    // Without its template the waybill cannot print; the program still runs and says so there.
+    if (Status st = print::installDefaultTemplates(folder); !st)
+        dialogs.error(nullptr, st.error());
     if (demo && fresh)
         if (Status st = demo_data::fill(**session); !st) {
             dialogs.error(nullptr, st.error());

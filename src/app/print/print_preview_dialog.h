@@ -1,0 +1,36 @@
+#pragma once
+
+#include "print/print_job.h"
+
+#include <QDialog>
+#include <QPrinter>
+
+class QPrintPreviewWidget;
+class QToolBar;
+
+namespace velquor {
+
+class Dialogs;
+
+/// The modal print preview: the pages with the blank form behind them, zoom, printing through
+/// the print dialog and "保存为PDF". Printing and the PDF leave the form picture out.
+class PrintPreviewDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    PrintPreviewDialog(print::PrintJob job, Dialogs &dialogs, QWidget *parent = nullptr);
+
+    /// Asks for a file name and writes the job there as a PDF.
+    void saveAsPdf();
+    void printWithDialog();
+
+private:
+    QToolBar *buildToolBar();
+
+    print::PrintJob m_job;
+    Dialogs &m_dialogs;
+    QPrinter m_printer{QPrinter::HighResolution};
+    QPrintPreviewWidget *m_preview = nullptr;
+};
+
+} // namespace velquor

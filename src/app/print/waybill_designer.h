@@ -1,0 +1,88 @@
+#pragma once
+
+#include "print/template.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFontComboBox;
+class QGroupBox;
+class QGraphicsScene;
+class QGraphicsView;
+class QLineEdit;
+class QListWidget;
+
+namespace velquor {
+
+class DesignerItem;
+class Dialogs;
+class Session;
+
+/// "提单打印设置": the waybill template over the picture of the blank form. Objects are chosen
+/// in the list or on the sheet, dragged and resized with the mouse or set to the tenth of a
+/// millimetre; font and alignment apply to every chosen object; the calibration offset moves
+/// the whole print. Saving replaces the template file only when the new one is complete.
+class WaybillDesigner : public QDialog
+{
+    Q_OBJECT
+public:
+    WaybillDesigner(print::Template tmpl, QString path, Dialogs &dialogs, QWidget *parent = nullptr);
+    ~WaybillDesigner() override;
+
+    /// The template as edited so far.
+    print::Template currentTemplate() const;
+    bool isModified() const { return m_modified; }
+    /// Makes `name` the object being edited, alone in the selection.
+    void selectObject(const QString &name);
+    bool save();
+    /// Shows the print preview filled with sample values.
+    void preview();
+    /// Closing with unsaved changes asks whether to save them.
+    void reject() override;
+    void markModified();
+
+private:
+    QWidget *buildPanel();
+    QWidget *buildObjectBox();
+    QWidget *buildOffsetBox();
+    void buildScene();
+    void fitView();
+    void syncListFromScene();
+    void syncSceneFromList();
+    void showCurrent();
+    void applyGeometry();
+    void applyStyle();
+    void applyOffset();
+    void setShowSamples(bool on);
+    QList<DesignerItem *> selectedItems() const;
+    DesignerItem *itemNamed(const QString &name) const;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    print::Template m_template;
+    QString m_path;
+    Dialogs &m_dialogs;
+    QList<DesignerItem *> m_items;
+    DesignerItem *m_current = nullptr;
+    bool m_modified = false;
+    bool m_updating = false;
+
+    QGraphicsScene *m_scene = nullptr;
+    QGraphicsView *m_view = nullptr;
+    QListWidget *m_list = nullptr;
+    QDoubleSpinBox *m_x = nullptr, *m_y = nullptr, *m_w = nullptr, *m_h = nullptr;
+    QFontComboBox *m_family = nullptr;
+    QDoubleSpinBox *m_size = nullptr;
+    QCheckBox *m_bold = nullptr, *m_wrap = nullptr;
+    QComboBox *m_halign = nullptr, *m_valign = nullptr;
+    QLineEdit *m_text = nullptr;
+    QDoubleSpinBox *m_offsetX = nullptr, *m_offsetY = nullptr;
+    QGroupBox *m_objectBox = nullptr;
+};
+
+/// "提单打印设置&S": opens the designer on the data folder's waybill template. A missing
+/// template is first restored from the shipped one; a broken one may be replaced by it.
+void openWaybillDesigner(Session &session, Dialogs &dialogs, QWidget *parent);
+
+} // namespace velquor

@@ -1,0 +1,44 @@
+#include "cli/print_command.h"
+
+#include "data/data_folder.h"
+#include "data/session.h"
+#include "print/default_templates.h"
+#include "print/waybill_fill.h"
+#include "print/waybill_template.h"
+#include "waybills/issued_waybill.h"
+
+namespace velquor::cli {
+
+Command printCommand()
+{
+    Command c;
+    c.name = QStringLiteral("print");
+    c.usage = QStringLiteral("print NUMBER --pdf FILE");
+    c.description = QStringLiteral("write the issued waybill NUMBER on the waybill form as a PDF file");
+    c.options = {{QStringLiteral("pdf"), QStringLiteral("the PDF file to write"), QStringLiteral("FILE")}};
+    c.run = [](const QCommandLineParser &parser, const QString &dir) {
+        const QStringList args = parser.positionalArguments();
+        const QString pdf = parser.value(QStringLiteral("pdf"));
+        if (args.size() != 1 || pdf.isEmpty())
+            return fail(QStringLiteral("usage: velquor-cli print NUMBER --pdf FILE"));
+        auto session = Session::open({data_folder::resolve(dir), false, nullptr});
+        if (!session)
+            return fail(session.error());
+        const QString folder = (*session)->dataDir();
+        auto waybill = IssuedWaybill::load((*session)->db(), args[0]);
+        if (!waybill)
+            return fail(waybill.error());
+        if (Status st = print::installDefaultTemplates(folder); !st)
+            return fail(st.error());
+        const auto values = print::FillWaybillForm(waybill->header, waybill->lines, print::waybillTotals(waybill->lines));
+        auto page = print::waybill_template::prepare(folder, values);
+        if (!page)
+            return fail(page.error());
+        if (Status st = page->job(args[0]).writePdf(pdf); !st)
+            return fail(st.error());
+        return 0;
+    };
+    return c;
+}
+
+} // namespace velquor::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "print/barcode.h"
+#include "print/print_job.h"
+#include "print/template.h"
+
+#include <QHash>
+#include <QImage>
+
+class QPaintDevice;
+class QPainter;
+
+namespace velquor::print {
+
+/// A filled template ready to paint: its barcodes encoded and its form picture loaded, so that
+/// painting itself cannot fail half-way through a sheet.
+class PrintPage
+{
+public:
+    /// Fails when a barcode object holds data its symbology cannot encode.
+    static Result<PrintPage> prepare(const Template &tmpl);
+
+    const Template &layout() const { return m_template; }
+
+    /// Paints with the painter in millimetres from the paper's corner. The calibration offset
+    /// moves the objects; the form picture, when wanted, stays where the paper is.
+    void paint(QPainter &painter, bool withBackground) const;
+    /// Paints the sheet on any device whose origin is the paper's corner (a printer or PDF set up
+    /// as PrintJob describes, an image), at the device's resolution.
+    void paintOn(QPaintDevice &device, bool withBackground) const;
+    /// The sheet as a picture, e.g. for a preview thumbnail; `dotsPerInch` is taken as whole dots.
+    QImage toImage(double dotsPerInch, bool withBackground) const;
+    /// The sheet as a print job (the page is shared, not copied).
+    PrintJob job(const QString &title) const;
+
+private:
+    Template m_template;
+    QImage m_background;
+    QHash<QString, Barcode> m_barcodes;
+};
+
+} // namespace velquor::print
