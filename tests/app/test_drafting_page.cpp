@@ -5,6 +5,7 @@
 #include "drafting/goods_grid.h"
 #include "drafting/shipper_panel.h"
 #include "drafting/shipper_tree.h"
+#include "print/default_templates.h"
 #include "shell/login_dialog.h"
 #include "shell/main_window.h"
 #include "shell/scripted_dialogs.h"
@@ -12,6 +13,7 @@
 #include "widgets/footer_row.h"
 #include "widgets/pick_button.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -38,6 +40,8 @@ struct Fixture
         testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 数量, 售价, 金额) VALUES "
                                 "('Cargo', 10, 2, 20), ('Acme', 1, 1, 1), ('tacit', 2, 2, 4)");
         testing::execOrFail(db, "INSERT INTO mdz (目的站, 三字码) VALUES ('广州', 'CAN')");
+        if (!print::installDefaultTemplates(t.dir.path()))
+            qFatal("cannot install the templates");
         dialogs.onExec = [](QDialog *d) {
             if (auto *login = qobject_cast<LoginDialog *>(d)) {
                 login->chooseUser(0);
@@ -226,6 +230,38 @@ private slots:
         f.panel()->tree()->setCurrentItem(f.item("Bolt")); // no draft lines
         page->issueLater();
         QCOMPARE(f.dialogs.lastMessage(), QString("空运货物不能为空!"));
+        QCOMPARE(f.scalar("SELECT count(*) FROM shd").toInt(), 1);
+    }
+
+    void printingCommandsIssueAfterPrinting()
+    {
+        Fixture f;
+        auto *page = f.window->findChild<DraftingPage *>();
+        page->issuePreviewed();
+        QVERIFY2(f.dialogs.printed.size() == 1, qPrintable(f.dialogs.lastMessage()));
+        QCOMPARE(f.scalar("SELECT 状态 FROM shd WHERE 送货单号 = '202405010001'").toString(), QString("已打印"));
+
+        // A printer that fails: nothing issued, the number stays.
+        f.dialogs.directPrintStatus = Status::failure("打印机不可用");
+        page->issueDirect();
+        QCOMPARE(f.dialogs.lastMessage(), QString("打印机不可用"));
+        QCOMPARE(f.scalar("SELECT count(*) FROM shd").toInt(), 1);
+        QCOMPARE(f.box("shdno")->text(), QString("202405010002"));
+
+        // A template without one of its objects: refused before anything is printed or written.
+        const QString path = f.t.dir.filePath("空运提单格式(套打).json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray json = file.readAll();
+        file.close();
+        json.replace("\"hwpm5\"", "\"other\"");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(json);
+        file.close();
+        f.dialogs.directPrintStatus = Status::success();
+        page->issueDirect();
+        QVERIFY2(f.dialogs.lastMessage().contains("hwpm5"), qPrintable(f.dialogs.lastMessage()));
+        QCOMPARE(f.dialogs.printed.size(), 1);
         QCOMPARE(f.scalar("SELECT count(*) FROM shd").toInt(), 1);
     }
 

@@ -5,6 +5,9 @@
 #include "drafting/draft_lines.h"
 #include "drafting/goods_grid.h"
 #include "drafting/header_panel.h"
+#include "print/waybill_designer.h"
+#include "print/waybill_fill.h"
+#include "print/waybill_template.h"
 #include "refdata/pick_lists.h"
 #include "shell/dialogs.h"
 #include "widgets/footer_row.h"
@@ -72,12 +75,16 @@ QWidget *DraftingPage::buildToolbar()
     for (const auto &[name, caption] : commands) {
         auto *b = new QPushButton(caption, bar);
         b->setObjectName(QString::fromLatin1(name));
-        b->setEnabled(false); // the printing commands arrive with the print templates
         layout->addWidget(b);
     }
-    auto *later = bar->findChild<QPushButton *>(QStringLiteral("SpeedButton2"));
-    later->setEnabled(true);
-    connect(later, &QPushButton::clicked, this, &DraftingPage::issueLater);
+    const auto wire = [bar, this](const char *name, void (DraftingPage::*slot)()) {
+        connect(bar->findChild<QPushButton *>(QString::fromLatin1(name)), &QPushButton::clicked, this, slot);
+    };
+    wire("BitBtn10", &DraftingPage::issueDirect);
+    wire("SpeedButton1", &DraftingPage::issuePreviewed);
+    wire("SpeedButton2", &DraftingPage::issueLater);
+    connect(bar->findChild<QPushButton *>(QStringLiteral("SpeedButton4")), &QPushButton::clicked, this,
+            [this] { openWaybillDesigner(m_session, m_dialogs, this); });
     return bar;
 }
 
@@ -113,22 +120,71 @@ DraftSnapshot DraftingPage::snapshot() const
 
 void DraftingPage::issueLater()
 {
-    if (!m_session.draftHeader().isLoaded())
+    issue(PrintStep::None);
+}
+
+void DraftingPage::issuePreviewed()
+{
+    issue(PrintStep::Preview);
+}
+
+void DraftingPage::issueDirect()
+{
+    issue(PrintStep::Direct);
+}
+
+void DraftingPage::issue(PrintStep step)
+{
+    DraftHeader &header = m_session.draftHeader();
+    if (!header.isLoaded())
         return;
     m_lines->commitPendingEdit();
+    if (!m_header->save())
+        return;
     const DraftSnapshot draft = snapshot();
     const auto prepared = prepareIssue(m_session, draft, m_header->numberText());
     if (!prepared) {
         reportIssueRefusal(prepared.error());
         return;
     }
-    const auto outcome = IssueWaybill(m_session, draft, m_header->numberText(), IssueKind::Later);
+    if (Status st = m_session.draftLines().load(draft.shipperName); !st) {
+        m_dialogs.error(this, st.error());
+        return;
+    }
+    if (step != PrintStep::None && !printForm(step, *prepared))
+        return;
+    const auto outcome = IssueWaybill(m_session, draft, m_header->numberText(),
+                                      step == PrintStep::None ? IssueKind::Later : IssueKind::Printed);
     if (!outcome) {
         m_dialogs.error(this, outcome.error());
         return;
     }
     finishIssue(*outcome);
-    m_dialogs.message(this, QStringLiteral("空运单已经保存!"));
+    if (step == PrintStep::None)
+        m_dialogs.message(this, QStringLiteral("空运单已经保存!"));
+}
+
+bool DraftingPage::printForm(PrintStep step, const IssuePreparation &prepared)
+{
+    const auto values = print::FillWaybillForm(m_session.draftHeader().values(), prepared.lines,
+                                               print::waybillTotals(prepared.lines),
+                                               step == PrintStep::Direct ? print::DateStyle::DateOnly
+                                                                         : print::DateStyle::Plain);
+    const auto page = print::waybill_template::prepare(m_session.dataDir(), values);
+    if (!page) {
+        m_dialogs.error(this, page.error());
+        return false;
+    }
+    const auto job = page->job(QStringLiteral("空运提单 ") + prepared.number);
+    if (step == PrintStep::Preview) {
+        m_dialogs.previewPrint(this, job);
+        return true;
+    }
+    // A form that did not reach the printer is not registered as printed.
+    const Status printed = m_dialogs.printDirect(job);
+    if (!printed)
+        m_dialogs.error(this, printed.error());
+    return printed.ok();
 }
 
 void DraftingPage::reportIssueRefusal(const QString &message)

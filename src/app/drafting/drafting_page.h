@@ -32,6 +32,10 @@ public:
     void refreshNumber();
     /// "以后打印&L": issues the draft as not printed.
     void issueLater();
+    /// "空运提单预览打印&V" and "空运提单直接打印&P": prints the draft's waybill form, then issues it
+    /// as printed. Nothing is issued when the form could not be prepared or printed.
+    void issuePreviewed();
+    void issueDirect();
     /// The draft as shown: every box's text, the check boxes, the print date and the shipper.
     DraftSnapshot snapshot() const;
 
@@ -43,6 +47,10 @@ signals:
 
 private:
     QWidget *buildToolbar();
+    enum class PrintStep { None, Preview, Direct };
+    void issue(PrintStep step);
+    /// Fills the waybill form from the saved draft and prints it; false when nothing was printed.
+    bool printForm(PrintStep step, const IssuePreparation &prepared);
     void finishIssue(const IssueOutcome &outcome);
     void reportIssueRefusal(const QString &message);
 

@@ -37,6 +37,13 @@ QVariant DraftHeader::value(const QString &column) const
     return m_pending.contains(column) ? m_pending.value(column) : m_row.value(column);
 }
 
+QVariantMap DraftHeader::values() const
+{
+    QVariantMap row = m_row;
+    row.insert(m_pending);
+    return row;
+}
+
 QString DraftHeader::text(const QString &column) const
 {
     return field_text::toText(column, value(column));

@@ -27,6 +27,8 @@ public:
     /// The value of `column`, a pending edit included.
     QVariant value(const QString &column) const;
     QString text(const QString &column) const;
+    /// The whole row, pending edits included.
+    QVariantMap values() const;
 
     bool isEditing() const { return !m_pending.isEmpty(); }
     /// Converts and keeps `text` as the pending value of `column`; fails for a text that is not a
