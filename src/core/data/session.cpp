@@ -2,6 +2,7 @@
 
 #include "data/data_folder.h"
 #include "data/database.h"
+#include "register/register_list.h"
 
 #include <QDir>
 #include <QUuid>
@@ -24,6 +25,7 @@ Result<std::unique_ptr<Session>> Session::open(const Options &options)
     }
     if (Status st = session->reloadProfile(); !st)
         return st;
+    session->m_registerList = std::make_unique<RegisterList>(*session);
     return session;
 }
 

@@ -13,6 +13,8 @@
 
 namespace velquor {
 
+class RegisterList;
+
 /// Everything one run of the program shares: the data connection, the clock, the logged-in user,
 /// the company profile and the models the windows bind to. Windows get it; none owns data itself.
 class Session : public QObject
@@ -44,6 +46,9 @@ public:
     const CompanyProfile &profile() const { return m_profile; }
     Status reloadProfile();
 
+    /// The register list shared by the register page, the shipper tree and issuing.
+    RegisterList &registerList() { return *m_registerList; }
+
 signals:
     void profileChanged();
 
@@ -54,6 +59,7 @@ private:
     std::shared_ptr<Clock> m_clock;
     User m_user;
     CompanyProfile m_profile;
+    std::unique_ptr<RegisterList> m_registerList;
 };
 
 } // namespace velquor
