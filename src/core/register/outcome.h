@@ -11,7 +11,13 @@ namespace velquor {
 /// selected, nothing to copy) and nothing was changed.
 struct Outcome
 {
-    enum class Kind { Done, Nothing, Refused, Failed };
+    enum class Kind
+    {
+        Done,
+        Nothing,
+        Refused,
+        Failed
+    };
     Kind kind = Kind::Done;
     QString message;
 

@@ -7,7 +7,8 @@ namespace {
 
 Result<QStringList> distinct(const QSqlDatabase &db, const QString &column)
 {
-    auto query = sql::run(db, QStringLiteral("SELECT DISTINCT %1 FROM shd WHERE %1 <> '' ORDER BY %1").arg(column));
+    auto query =
+        sql::run(db, QStringLiteral("SELECT DISTINCT %1 FROM shd WHERE %1 <> '' ORDER BY %1").arg(column));
     if (!query)
         return query.status();
     QStringList out;
@@ -21,8 +22,9 @@ Result<QStringList> distinct(const QSqlDatabase &db, const QString &column)
 Result<PickLists> readPickLists(const QSqlDatabase &db)
 {
     PickLists lists;
-    auto shippers = sql::run(db, QStringLiteral("SELECT DISTINCT 客户名称, 送货地址 FROM shd WHERE 客户名称 <> '' "
-                                                "ORDER BY 客户名称"));
+    auto shippers =
+        sql::run(db, QStringLiteral("SELECT DISTINCT 客户名称, 送货地址 FROM shd WHERE 客户名称 <> '' "
+                                    "ORDER BY 客户名称"));
     if (!shippers)
         return shippers.status();
     while (shippers->next())

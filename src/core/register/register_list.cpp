@@ -19,12 +19,48 @@ QList<RegisterList::Column> buildColumns()
                                             {QStringLiteral("联系电话"), QStringLiteral("托运电话")},
                                             {QStringLiteral("收款方式"), QStringLiteral("付款方式")}};
     QList<RegisterList::Column> out;
-    for (const char *name :
-         {"日期", "送货单号", "状态", "客户名称", "送货地址", "联系电话", "托运人邮编", "总金额", "其它费用", "航空运费",
-          "燃油附加费", "地面运费", "其它1费用", "其它2费用", "收货人", "收货地址", "收货邮编", "收货电话", "收款方式",
-          "始发站", "目的站", "结算注意事项", "运价协议号", "填开代理人", "到达站1", "第一承运人", "到达站2", "承运人2",
-          "到达站3", "承运人3", "航班1", "日期1", "航班2", "日期2", "运输声明价值", "运输保险价值", "储运注意事项及其它",
-          "预付", "到付", "填开日期", "填开地点", "其它2费用名称"}) {
+    for (const char *name : {"日期",
+                             "送货单号",
+                             "状态",
+                             "客户名称",
+                             "送货地址",
+                             "联系电话",
+                             "托运人邮编",
+                             "总金额",
+                             "其它费用",
+                             "航空运费",
+                             "燃油附加费",
+                             "地面运费",
+                             "其它1费用",
+                             "其它2费用",
+                             "收货人",
+                             "收货地址",
+                             "收货邮编",
+                             "收货电话",
+                             "收款方式",
+                             "始发站",
+                             "目的站",
+                             "结算注意事项",
+                             "运价协议号",
+                             "填开代理人",
+                             "到达站1",
+                             "第一承运人",
+                             "到达站2",
+                             "承运人2",
+                             "到达站3",
+                             "承运人3",
+                             "航班1",
+                             "日期1",
+                             "航班2",
+                             "日期2",
+                             "运输声明价值",
+                             "运输保险价值",
+                             "储运注意事项及其它",
+                             "预付",
+                             "到付",
+                             "填开日期",
+                             "填开地点",
+                             "其它2费用名称"}) {
         const QString column = QString::fromUtf8(name);
         out.append({column, titles.value(column, column)});
     }
@@ -85,7 +121,8 @@ int RegisterList::columnIndex(const QString &name)
     return -1;
 }
 
-RegisterList::RegisterList(const Session &session, QObject *parent) : QAbstractTableModel(parent), m_session(session)
+RegisterList::RegisterList(const Session &session, QObject *parent)
+    : QAbstractTableModel(parent), m_session(session)
 {
     m_statement = register_statements::all();
 }
@@ -137,8 +174,9 @@ Status RegisterList::sortByColumn(int column)
 
 Status RegisterList::load(const RegisterStatement &statement)
 {
-    auto query = sql::run(m_session.db(), QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + statement.from,
-                          statement.values);
+    auto query =
+        sql::run(m_session.db(), QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + statement.from,
+                 statement.values);
     if (!query)
         return query.status();
     beginResetModel();
@@ -163,8 +201,8 @@ const RegisterList::Page *RegisterList::page(int index) const
     }
     QVariantList values = m_statement.values;
     values << pageSize << qint64(index) * pageSize;
-    auto query = sql::run(m_session.db(), m_statement.select(selectedColumns()) + QStringLiteral(" LIMIT ? OFFSET ?"),
-                          values);
+    auto query = sql::run(
+        m_session.db(), m_statement.select(selectedColumns()) + QStringLiteral(" LIMIT ? OFFSET ?"), values);
     if (!query) {
         if (!m_failureReported) {
             m_failureReported = true;
@@ -239,7 +277,8 @@ QVariant RegisterList::data(const QModelIndex &index, int role) const
 
 QVariant RegisterList::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns().size())
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columns().size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return columns()[section].title;
 }

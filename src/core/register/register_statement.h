@@ -9,9 +9,9 @@ namespace velquor {
 /// order, and the ORDER BY terms. Kept in parts so the list can count, sum, page and re-sort it.
 struct RegisterStatement
 {
-    QString from;       ///< "FROM shd ... WHERE ..." with '?' placeholders
+    QString from; ///< "FROM shd ... WHERE ..." with '?' placeholders
     QVariantList values;
-    QString orderBy;    ///< without the ORDER BY words
+    QString orderBy; ///< without the ORDER BY words
 
     /// The whole statement selecting `columns` (already qualified).
     QString select(const QString &columns) const;

@@ -66,18 +66,28 @@ bool sameValue(const QString &column, const QVariant &value, const QVariant &sto
 
 const QStringList &editableHeaderColumns()
 {
-    static const QStringList columns =
-        fromUtf8({"始发站", "目的站", "客户名称", "送货地址", "托运人邮编", "联系电话", "收货人", "收货地址", "收货邮编",
-                  "收货电话", "结算注意事项", "运价协议号", "填开代理人", "到达站1", "第一承运人", "到达站2", "承运人2",
-                  "到达站3", "承运人3", "航班1", "日期1", "航班2", "日期2", "运输声明价值", "运输保险价值",
-                  "储运注意事项及其它", "日期"});
+    static const QStringList columns = fromUtf8({"始发站",       "目的站",
+                                                 "客户名称",     "送货地址",
+                                                 "托运人邮编",   "联系电话",
+                                                 "收货人",       "收货地址",
+                                                 "收货邮编",     "收货电话",
+                                                 "结算注意事项", "运价协议号",
+                                                 "填开代理人",   "到达站1",
+                                                 "第一承运人",   "到达站2",
+                                                 "承运人2",      "到达站3",
+                                                 "承运人3",      "航班1",
+                                                 "日期1",        "航班2",
+                                                 "日期2",        "运输声明价值",
+                                                 "运输保险价值", "储运注意事项及其它",
+                                                 "日期"});
     return columns;
 }
 
 const QStringList &editableChargeColumns()
 {
-    static const QStringList columns = fromUtf8({"预付", "到付", "其它费用", "燃油附加费", "地面运费", "其它1费用",
-                                                 "其它2费用名称", "其它2费用", "收款方式", "填开日期", "填开地点"});
+    static const QStringList columns =
+        fromUtf8({"预付", "到付", "其它费用", "燃油附加费", "地面运费", "其它1费用", "其它2费用名称",
+                  "其它2费用", "收款方式", "填开日期", "填开地点"});
     return columns;
 }
 
@@ -138,9 +148,11 @@ Outcome saveWaybill(const QSqlDatabase &db, const QString &number, const QVarian
     }
     if (!assignments.isEmpty()) {
         values.append(number);
-        const Status st = sql::exec(
-            db, QStringLiteral("UPDATE shd SET ") + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 送货单号 = ?"),
-            values);
+        const Status st =
+            sql::exec(db,
+                      QStringLiteral("UPDATE shd SET ") + assignments.join(QStringLiteral(", ")) +
+                          QStringLiteral(" WHERE 送货单号 = ?"),
+                      values);
         if (!st)
             return Outcome::failed(st.error());
     }

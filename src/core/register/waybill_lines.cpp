@@ -15,10 +15,10 @@ QList<WaybillLines::Column> buildColumns()
     const auto c = [](const char *name, const char *title, bool visible, bool numeric) {
         return WaybillLines::Column{QString::fromUtf8(name), QString::fromUtf8(title), visible, numeric};
     };
-    return {c("散数", "件数", true, true),          c("单位数量", "毛重", true, true),
-            c("单位", "运价种类", true, false),     c("商品编号", "商品代号", true, false),
-            c("数量", "计费重量", true, true),      c("售价", "费率", true, true),
-            c("金额", "航空运费", true, true),      c("名称", "货物品名", true, false),
+    return {c("散数", "件数", true, true),           c("单位数量", "毛重", true, true),
+            c("单位", "运价种类", true, false),      c("商品编号", "商品代号", true, false),
+            c("数量", "计费重量", true, true),       c("售价", "费率", true, true),
+            c("金额", "航空运费", true, true),       c("名称", "货物品名", true, false),
             c("采购单号", "采购单号", false, false), c("规格型号", "规格型号", false, false),
             c("散数单价", "散数单价", false, true),  c("折扣", "折扣(%)", false, true),
             c("税率", "税率%", false, true),         c("含税单价", "含税单价", false, true),
@@ -37,7 +37,8 @@ QString columnList()
 
 bool affectsAmount(const QString &column)
 {
-    return column == QStringLiteral("数量") || column == QStringLiteral("售价") || column == QStringLiteral("折扣");
+    return column == QStringLiteral("数量") || column == QStringLiteral("售价") ||
+           column == QStringLiteral("折扣");
 }
 
 } // namespace
@@ -71,7 +72,8 @@ QString WaybillLines::refusal(Place place, Op op)
     return {};
 }
 
-WaybillLines::WaybillLines(const Session &session, QObject *parent) : QAbstractTableModel(parent), m_session(session)
+WaybillLines::WaybillLines(const Session &session, QObject *parent)
+    : QAbstractTableModel(parent), m_session(session)
 {
 }
 
@@ -217,8 +219,8 @@ Outcome WaybillLines::write(const Line &line)
     Status written = Status::success();
     if (id.isNull()) {
         // New lines go to the end: the lines of a waybill are ordered by id.
-        auto next = sql::scalar(db, QStringLiteral("SELECT IFNULL(MAX(id), 0) + 1 FROM shdsp WHERE 送货单号 = ?"),
-                                {m_number});
+        auto next = sql::scalar(
+            db, QStringLiteral("SELECT IFNULL(MAX(id), 0) + 1 FROM shdsp WHERE 送货单号 = ?"), {m_number});
         if (!next)
             return Outcome::failed(next.error());
         id = *next;
@@ -321,7 +323,8 @@ QVariant WaybillLines::data(const QModelIndex &index, int role) const
 
 QVariant WaybillLines::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns().size())
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columns().size())
         return QAbstractTableModel::headerData(section, orientation, role);
     return columns()[section].title;
 }

@@ -26,9 +26,18 @@ public:
         bool numeric;
     };
     /// The line commands, guarded by the waybill's status.
-    enum class Op { Add, Edit, Delete };
+    enum class Op
+    {
+        Add,
+        Edit,
+        Delete
+    };
     /// Where the command was given; the refusals are worded differently.
-    enum class Place { Register, Dialog };
+    enum class Place
+    {
+        Register,
+        Dialog
+    };
 
     /// The grid's columns: the eight shown, then the hidden ones.
     static const QList<Column> &columns();

@@ -37,7 +37,8 @@ rights::Guard guardOf(StatusEntry entry)
 
 Result<QVariant> statusOf(const QSqlDatabase &db, const QString &number)
 {
-    auto query = sql::run(db, QStringLiteral("SELECT IFNULL(状态, '') FROM shd WHERE 送货单号 = ?"), {number});
+    auto query =
+        sql::run(db, QStringLiteral("SELECT IFNULL(状态, '') FROM shd WHERE 送货单号 = ?"), {number});
     if (!query)
         return query.status();
     return query->next() ? query->value(0) : QVariant();
@@ -57,7 +58,8 @@ Outcome changeStatus(const QSqlDatabase &db, const QString &right, const QString
         return Outcome::nothing();
     if (!rights::allows(right, guardOf(entry)))
         return Outcome::refused(rights::refusal(guardOf(entry)));
-    auto query = sql::run(db, QStringLiteral("UPDATE shd SET 状态 = ? WHERE 送货单号 = ?"), {statusWord(entry), number});
+    auto query = sql::run(db, QStringLiteral("UPDATE shd SET 状态 = ? WHERE 送货单号 = ?"),
+                          {statusWord(entry), number});
     if (!query)
         return Outcome::failed(query.error());
     return query->numRowsAffected() > 0 ? Outcome::done() : Outcome::nothing();
@@ -83,7 +85,8 @@ Outcome deleteWaybill(const QSqlDatabase &db, const QString &number)
     // Checked again inside the transaction: another workstation may have printed it meanwhile.
     if (Outcome check = checkDeletable(db, number); !check.isDone())
         return check;
-    for (const char *statement : {"DELETE FROM shdsp WHERE 送货单号 = ?", "DELETE FROM shd WHERE 送货单号 = ?"})
+    for (const char *statement :
+         {"DELETE FROM shdsp WHERE 送货单号 = ?", "DELETE FROM shd WHERE 送货单号 = ?"})
         if (Status st = sql::exec(db, QString::fromUtf8(statement), {number}); !st)
             return Outcome::failed(st.error());
     return Outcome::of(tx.commit());

@@ -16,7 +16,13 @@ inline const QString voided = QStringLiteral("已作废");
 inline const QString notDeletableMessage = QStringLiteral("空运单不是未打印状态，不能删除空运单!");
 
 /// The four statuses the register's status menu sets.
-enum class StatusEntry { Unprinted, Printed, Paid, Void };
+enum class StatusEntry
+{
+    Unprinted,
+    Printed,
+    Paid,
+    Void
+};
 
 QString statusWord(StatusEntry entry);
 rights::Guard guardOf(StatusEntry entry);

@@ -1,7 +1,7 @@
-#include "register/register_list.h"
-#include "register_fixture.h"
 #include "data/sql.h"
 #include "data/transaction.h"
+#include "register/register_list.h"
+#include "register_fixture.h"
 #include "util/text.h"
 
 #include <QTest>
@@ -31,7 +31,10 @@ void fillSeven(const QSqlDatabase &db)
     using testing::addWaybill;
     addWaybill(db, "2024050101", {{"状态", "未打印"}, {"日期2", "2024-05-02"}});
     addWaybill(db, "2024050202",
-               {{"日期", "2024-05-02"}, {"状态", "已打印"}, {"客户名称", "宝安服装厂"}, {"日期2", "2024-05-03 10:30:00"},
+               {{"日期", "2024-05-02"},
+                {"状态", "已打印"},
+                {"客户名称", "宝安服装厂"},
+                {"日期2", "2024-05-03 10:30:00"},
                 {"收款方式", "月结"}});
     addWaybill(db, "2024050303", {{"状态", "已签回"}, {"联系电话", "0755-0501"}, {"日期2", ""}});
     addWaybill(db, "2024050404", {{"状态", "已过账"}});
@@ -52,7 +55,8 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::addColumn<bool>("badDate");
         const QStringList all = {"07", "06", "05", "04", "03", "02", "01"};
-        QTest::newRow("nothing typed lists all, highest number first") << RegisterFilterBoxes{} << all << false;
+        QTest::newRow("nothing typed lists all, highest number first")
+            << RegisterFilterBoxes{} << all << false;
         QTest::newRow("free text in number or telephone")
             << RegisterFilterBoxes{"0501", {}, {}, {}, {}, {}} << QStringList{"03", "01"} << false;
         QTest::newRow("free text in shipper")
@@ -64,19 +68,22 @@ private slots:
         QTest::newRow("only the second date box: no date condition")
             << RegisterFilterBoxes{{}, {}, shortDate(3), {}, {}, {}} << all << false;
         QTest::newRow("both dates on the second flight date, empty ones left out")
-            << RegisterFilterBoxes{{}, shortDate(2), shortDate(3), {}, {}, {}} << QStringList{"02", "01"} << false;
+            << RegisterFilterBoxes{{}, shortDate(2), shortDate(3), {}, {}, {}} << QStringList{"02", "01"}
+            << false;
         QTest::newRow("dates in reverse order list nothing")
             << RegisterFilterBoxes{{}, shortDate(3), shortDate(2), {}, {}, {}} << QStringList{} << false;
         QTest::newRow("a date box that is not a date lists nothing")
             << RegisterFilterBoxes{{}, "2024/13/45", shortDate(3), {}, {}, {}} << QStringList{} << true;
         QTest::newRow("status 已 matches the five 已 words only")
-            << RegisterFilterBoxes{{}, {}, {}, {}, "已", {}} << QStringList{"06", "05", "04", "03", "02"} << false;
+            << RegisterFilterBoxes{{}, {}, {}, {}, "已", {}} << QStringList{"06", "05", "04", "03", "02"}
+            << false;
         QTest::newRow("shipper box as substring")
             << RegisterFilterBoxes{{}, {}, {}, "海鲜", {}, {}} << QStringList{"07"} << false;
         QTest::newRow("payment and status boxes combine with AND")
             << RegisterFilterBoxes{{}, {}, {}, {}, "已打印", "月结"} << QStringList{"02"} << false;
         QTest::newRow("free text and boxes combine with AND")
-            << RegisterFilterBoxes{"2024", {}, {}, "华强", "已", {}} << QStringList{"06", "05", "04", "03"} << false;
+            << RegisterFilterBoxes{"2024", {}, {}, "华强", "已", {}} << QStringList{"06", "05", "04", "03"}
+            << false;
     }
 
     void filter()

@@ -3,7 +3,6 @@
 #include "register/waybill_lines.h"
 #include "register/waybill_status.h"
 #include "register_fixture.h"
-
 #include "util/text.h"
 
 #include <QSignalSpy>
@@ -51,7 +50,9 @@ private slots:
         for (const QString right : {"管理", "财务", "操作"}) {
             const bool admin = right == "管理";
             const bool finance = right == "财务";
-            const auto row = [&](const char *entry) -> QTestData & { return QTest::newRow(QByteArray(right.toUtf8() + ' ' + entry).constData()); };
+            const auto row = [&](const char *entry) -> QTestData & {
+                return QTest::newRow(QByteArray(right.toUtf8() + ' ' + entry).constData());
+            };
             row("未打印") << right << StatusEntry::Unprinted << (admin ? "" : toUnprinted);
             row("已打印") << right << StatusEntry::Printed << (admin ? "" : toPrinted);
             row("已收款") << right << StatusEntry::Paid << (admin || finance ? "" : toPaid);
@@ -125,10 +126,18 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("discount");
         QTest::addColumn<double>("amount");
-        QTest::newRow("discount 80") << "10" << "12.5" << "80" << 100.0;
-        QTest::newRow("no discount") << "10" << "12.5" << "" << 125.0;
-        QTest::newRow("discount 0 is a discount") << "10" << "12.5" << "0" << 0.0;
-        QTest::newRow("empty weight counts as 0") << "" << "12.5" << "" << 0.0;
+        QTest::newRow("discount 80") << "10"
+                                     << "12.5"
+                                     << "80" << 100.0;
+        QTest::newRow("no discount") << "10"
+                                     << "12.5"
+                                     << "" << 125.0;
+        QTest::newRow("discount 0 is a discount") << "10"
+                                                  << "12.5"
+                                                  << "0" << 0.0;
+        QTest::newRow("empty weight counts as 0") << ""
+                                                  << "12.5"
+                                                  << "" << 0.0;
     }
 
     void lineAmount()
@@ -139,8 +148,9 @@ private slots:
         QFETCH(double, amount);
         testing::TempSession t;
         const QSqlDatabase db = t.session->db();
-        testing::addWaybill(db, "U1", {{"其它费用", 1}, {"燃油附加费", 2.5}, {"地面运费", 3}, {"其它1费用", 4},
-                                       {"其它2费用", 5}});
+        testing::addWaybill(
+            db, "U1",
+            {{"其它费用", 1}, {"燃油附加费", 2.5}, {"地面运费", 3}, {"其它1费用", 4}, {"其它2费用", 5}});
         testing::addLine(db, "U1", 3, "8471", "电子产品", 0.125);
         WaybillLines lines(*t.session);
         QVERIFY(lines.load("U1"));
@@ -214,7 +224,9 @@ private slots:
         type(lines, 0, "数量", "4");
         QVERIFY(lines.hasUnsavedChange());
         QVERIFY(lines.commitLine().isDone());
-        QCOMPARE(testing::scalarOrFail(db, "SELECT 金额 FROM shdsp WHERE 送货单号 = 'U1' AND id = 1").toDouble(), 40.0);
+        QCOMPARE(
+            testing::scalarOrFail(db, "SELECT 金额 FROM shdsp WHERE 送货单号 = 'U1' AND id = 1").toDouble(),
+            40.0);
         QCOMPARE(field(db, "U1", "总金额").toDouble(), 60.0);
 
         // An appended line left untouched is dropped, not written.
@@ -242,7 +254,8 @@ private slots:
         testing::addWaybill(db, "U1", {{"客户名称", "华强电子"}});
         testing::addLine(db, "U1", 7, "8471", "电子产品", 10);
         testing::addLine(db, "U1", 9, "6204", "服装", 20);
-        testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, psid, 名称) VALUES ('宝安服装厂', 3, '旧草稿')");
+        testing::execOrFail(db,
+                            "INSERT INTO cust_sp (客户名称, psid, 名称) VALUES ('宝安服装厂', 3, '旧草稿')");
         testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 名称) VALUES ('华强电子', '自己的草稿')");
 
         QVERIFY(copyGoodsToDraft(db, "U1", "宝安服装厂").isDone());
@@ -268,13 +281,17 @@ private slots:
         testing::addWaybill(db, "S1", {{"状态", "已收款"}, {"收货人", "旧"}, {"日期1", "2024-05-02"}});
         testing::addLine(db, "S1", 1, "8471", "电子产品", 100.005);
 
-        QVERIFY(saveWaybill(db, "U1", {{"收货人", "新"}, {"日期1", text::formatShortDate(QDate(2024, 6, 1))}}).isDone());
+        QVERIFY(saveWaybill(db, "U1", {{"收货人", "新"}, {"日期1", text::formatShortDate(QDate(2024, 6, 1))}})
+                    .isDone());
         QCOMPARE(field(db, "U1", "收货人").toString(), QString("新"));
         QCOMPARE(field(db, "U1", "日期1").toString(), QString("2024-06-01"));
 
         // Charges of a paid waybill may change; its header boxes unchanged pass, changed refuse.
-        const QVariantMap charges = {{"收货人", "旧"}, {"日期1", text::formatShortDate(QDate(2024, 5, 2))},
-                                     {"燃油附加费", "12"}, {"地面运费", ""}, {"预付", true}};
+        const QVariantMap charges = {{"收货人", "旧"},
+                                     {"日期1", text::formatShortDate(QDate(2024, 5, 2))},
+                                     {"燃油附加费", "12"},
+                                     {"地面运费", ""},
+                                     {"预付", true}};
         QVERIFY(saveWaybill(db, "S1", charges).isDone());
         QCOMPARE(field(db, "S1", "燃油附加费").toDouble(), 12.0);
         QCOMPARE(field(db, "S1", "航空运费").toDouble(), 100.0);
