@@ -1,5 +1,6 @@
 #include "register/register_list.h"
 
+#include "data/dialect.h"
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/sql.h"
@@ -10,6 +11,8 @@ namespace {
 
 constexpr int pageSize = 100;
 constexpr int pagesKept = 12;
+/// Pages from this one on are read by row key: an offset that deep costs a scan of its own.
+constexpr int firstKeyedPage = 10;
 
 QList<RegisterList::Column> buildColumns()
 {
@@ -186,6 +189,8 @@ Status RegisterList::load(const RegisterStatement &statement)
     m_total = m_rows > 0 ? query->value(1).toDouble() : 0;
     m_pages.clear();
     m_recent.clear();
+    m_keys.clear();
+    m_keysRead = false;
     m_failureReported = false;
     endResetModel();
     emit reloaded();
@@ -199,17 +204,28 @@ const RegisterList::Page *RegisterList::page(int index) const
         m_recent.append(index);
         return &*it;
     }
+    auto rows = index < firstKeyedPage ? readByOffset(index) : readByKey(index);
+    if (!rows) {
+        if (!m_failureReported) {
+            m_failureReported = true;
+            emit const_cast<RegisterList *>(this)->readFailed(rows.error());
+        }
+        return nullptr;
+    }
+    if (m_recent.size() >= pagesKept)
+        m_pages.remove(m_recent.takeFirst());
+    m_recent.append(index);
+    return &*m_pages.insert(index, *rows);
+}
+
+Result<RegisterList::Page> RegisterList::readByOffset(int index) const
+{
     QVariantList values = m_statement.values;
     values << pageSize << qint64(index) * pageSize;
     auto query = sql::run(
         m_session.db(), m_statement.select(selectedColumns()) + QStringLiteral(" LIMIT ? OFFSET ?"), values);
-    if (!query) {
-        if (!m_failureReported) {
-            m_failureReported = true;
-            emit const_cast<RegisterList *>(this)->readFailed(query.error());
-        }
-        return nullptr;
-    }
+    if (!query)
+        return query.status();
     Page rows;
     const int width = int(columns().size());
     while (query->next()) {
@@ -219,10 +235,48 @@ const RegisterList::Page *RegisterList::page(int index) const
             row.append(query->value(c));
         rows.append(row);
     }
-    if (m_recent.size() >= pagesKept)
-        m_pages.remove(m_recent.takeFirst());
-    m_recent.append(index);
-    return &*m_pages.insert(index, rows);
+    return rows;
+}
+
+Result<RegisterList::Page> RegisterList::readByKey(int index) const
+{
+    const QString key = dialect::rowId(QStringLiteral("shd"));
+    if (!m_keysRead) {
+        auto query = sql::run(m_session.db(), m_statement.select(key), m_statement.values);
+        if (!query)
+            return query.status();
+        while (query->next())
+            m_keys.append(query->value(0).toLongLong());
+        m_keysRead = true;
+    }
+    const QList<qint64> wanted = m_keys.mid(qsizetype(index) * pageSize, pageSize);
+    if (wanted.isEmpty())
+        return Page();
+    QVariantList values;
+    for (qint64 k : wanted)
+        values.append(k);
+    QStringList marks(wanted.size(), QStringLiteral("?"));
+    auto query = sql::run(m_session.db(),
+                          QStringLiteral("SELECT ") + key + QStringLiteral(", ") + selectedColumns() +
+                              QStringLiteral(" FROM shd WHERE ") + key + QStringLiteral(" IN (") +
+                              marks.join(QStringLiteral(", ")) + u')',
+                          values);
+    if (!query)
+        return query.status();
+    const int width = int(columns().size());
+    QHash<qint64, QVariantList> byKey;
+    while (query->next()) {
+        QVariantList row;
+        row.reserve(width);
+        for (int c = 0; c < width; ++c)
+            row.append(query->value(c + 1));
+        byKey.insert(query->value(0).toLongLong(), row);
+    }
+    // A waybill found by several goods lines is listed once per line; one deleted meanwhile shows empty.
+    Page rows;
+    for (qint64 k : wanted)
+        rows.append(byKey.value(k, QVariantList(width)));
+    return rows;
 }
 
 QVariant RegisterList::value(int row, const QString &name) const

@@ -15,6 +15,8 @@ class Session;
 /// The register list (shdgrid's rows): the waybills of the statement last applied, read lazily in
 /// pages so that a register of hundreds of thousands of waybills opens at once and memory stays
 /// flat. The row count and the footer sum of 总金额 come from one aggregate over the same statement.
+/// The first pages are read by offset; deeper ones through the row keys of the whole statement,
+/// read once when first needed, so that a jump to the end costs no more than the first screen.
 ///
 /// One instance lives in the Session. The shipper tree narrows it with showShipper() /
 /// showShipperLike(); issuing and every register operation call refresh() afterwards.
@@ -76,6 +78,8 @@ signals:
 private:
     using Page = QList<QVariantList>;
     const Page *page(int index) const;
+    Result<Page> readByOffset(int index) const;
+    Result<Page> readByKey(int index) const;
     Status load(const RegisterStatement &statement);
 
     const Session &m_session;
@@ -86,7 +90,9 @@ private:
     int m_sortColumn = -1;
     bool m_sortDescending = true;
     mutable QHash<int, Page> m_pages;
-    mutable QList<int> m_recent; ///< page indexes, most recently used last
+    mutable QList<int> m_recent;  ///< page indexes, most recently used last
+    mutable QList<qint64> m_keys; ///< row key of every listed row, once a deep page was read
+    mutable bool m_keysRead = false;
     mutable bool m_failureReported = false;
 };
 

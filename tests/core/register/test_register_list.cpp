@@ -119,6 +119,28 @@ private slots:
         QCOMPARE(numbersOf(list), QStringList({"02", "02", "01"}));
     }
 
+    void deepPagesKeepTheOrderAndTheRepeats()
+    {
+        testing::TempSession t;
+        const QSqlDatabase db = t.session->db();
+        WriteTransaction tx(db);
+        QVERIFY(tx.begin());
+        for (int i = 0; i < 1100; ++i) {
+            const QString number = QString("N%1").arg(i, 4, 10, QChar('0'));
+            testing::addWaybill(db, number);
+            testing::addLine(db, number, 1, "6204", "服装");
+            testing::addLine(db, number, 2, "6205", "服装配件");
+        }
+        QVERIFY(tx.commit());
+        RegisterList &list = t.session->registerList();
+        QVERIFY(list.open(SearchRegisterByGoods("服装")));
+        QCOMPARE(list.rowCount(), 2200);
+        // Far beyond the first pages, read by key: still in order, each waybill twice.
+        for (int row : {2199, 2198, 1500, 1501, 1100, 0, 1})
+            QCOMPARE(list.numberAt(row), QString("N%1").arg(1099 - row / 2, 4, 10, QChar('0')));
+        QCOMPARE(list.value(2199, "状态").toString(), QString("未打印"));
+    }
+
     void shipperStatementsAndInitialOrder()
     {
         testing::TempSession t;
