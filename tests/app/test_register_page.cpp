@@ -1,15 +1,18 @@
 #include "data/demo_data.h"
 #include "data/sql.h"
 #include "register/lines_grid.h"
+#include "register/pick_button.h"
 #include "register/register_list.h"
 #include "register/register_page.h"
 #include "register/waybill_edit_dialog.h"
 #include "register/waybill_lines.h"
 #include "shell/scripted_dialogs.h"
 #include "support/temp_session.h"
+#include "util/text.h"
 #include "widgets/footer_row.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -91,6 +94,19 @@ private slots:
         // The goods lines follow the current row.
         QCOMPARE(f.page->lines().number(), list.numberAt(0));
         QCOMPARE(f.page->lines().rowCount(), 1);
+    }
+
+    void pickersFillTheirBoxes()
+    {
+        PageFixture f("管理");
+        auto *from = f.page->findChild<QDateEdit *>("sfd");
+        QCOMPARE(from->date(), f.t.session->today().addDays(-30));
+        QVERIFY(f.page->findChild<QLineEdit *>("rqedit")->text().isEmpty());
+        from->setDate(QDate(2024, 4, 2));
+        QCOMPARE(f.page->findChild<QLineEdit *>("rqedit")->text(), text::formatShortDate(QDate(2024, 4, 2)));
+        f.page->findChild<PickButton *>("szt")->pick(0);
+        QCOMPARE(f.page->findChild<QLineEdit *>("ztedit")->text(),
+                 testing::scalarOrFail(f.t.session->db(), "SELECT MIN(状态) FROM shd").toString());
     }
 
     void refusalsAreShownAndChangeNothing()

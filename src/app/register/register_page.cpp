@@ -137,16 +137,16 @@ QWidget *RegisterPage::buildFilters()
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(text::shortDateFormat());
         edit->setFocusPolicy(Qt::ClickFocus);
-        edit->setFixedWidth(112);
+        edit->setFixedWidth(106);
         const auto write = [box](QDate date) { box->setText(text::formatShortDate(date)); };
         QObject::connect(edit, &QDateEdit::dateChanged, box, write);
         QObject::connect(edit->calendarWidget(), &QCalendarWidget::clicked, box, write);
         return edit;
     };
 
-    m_free = addBox(panel, "locedit", 160);
-    m_dateFrom = addBox(panel, "rqedit", 90);
-    m_dateTo = addBox(panel, "TqEdit", 90);
+    m_free = addBox(panel, "locedit", 120);
+    m_dateFrom = addBox(panel, "rqedit", 80);
+    m_dateTo = addBox(panel, "TqEdit", 80);
     m_pickFrom = picker("sfd", m_dateFrom);
     m_pickTo = picker("std", m_dateTo);
     connect(m_dateFrom, &QLineEdit::returnPressed, m_dateTo, [this] { m_dateTo->setFocus(); });
@@ -163,9 +163,9 @@ QWidget *RegisterPage::buildFilters()
         connect(button, &PickButton::picked, box, &QLineEdit::setText);
         return button;
     };
-    m_shipper = addBox(panel, "khedit", 160);
-    m_status = addBox(panel, "ztedit", 90);
-    m_payment = addBox(panel, "skedit", 90);
+    m_shipper = addBox(panel, "khedit", 120);
+    m_status = addBox(panel, "ztedit", 70);
+    m_payment = addBox(panel, "skedit", 70);
     m_shipperPick = pick("skh", m_shipper);
     m_statusPick = pick("szt", m_status);
     m_paymentPick = pick("skloc", m_payment);
