@@ -1,14 +1,459 @@
 #include "register/register_page.h"
 
 #include "data/session.h"
+#include "register/lines_grid.h"
+#include "register/outcome_report.h"
+#include "register/pick_button.h"
+#include "register/pick_lists.h"
+#include "register/register_list.h"
+#include "register/status_row_delegate.h"
+#include "register/waybill_copy.h"
+#include "register/waybill_edit_dialog.h"
+#include "register/waybill_lines.h"
 #include "shell/dialogs.h"
+#include "util/text.h"
+#include "widgets/footer_row.h"
+
+#include <QCalendarWidget>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
 
 namespace velquor {
+namespace {
+
+bool sameStatement(const RegisterStatement &a, const RegisterStatement &b)
+{
+    return a.from == b.from && a.values == b.values && a.orderBy == b.orderBy;
+}
+
+QLabel *label(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+/// Widths of the register columns that need more or less than the default.
+int columnWidth(const QString &column)
+{
+    static const QHash<QString, int> widths = {
+        {QStringLiteral("日期"), 86},       {QStringLiteral("送货单号"), 112},
+        {QStringLiteral("状态"), 56},       {QStringLiteral("客户名称"), 110},
+        {QStringLiteral("送货地址"), 150},  {QStringLiteral("联系电话"), 100},
+        {QStringLiteral("托运人邮编"), 76}, {QStringLiteral("总金额"), 80},
+        {QStringLiteral("收货地址"), 150},  {QStringLiteral("预付"), 50},
+        {QStringLiteral("到付"), 50}};
+    return widths.value(column, 100);
+}
+
+} // namespace
 
 RegisterPage::RegisterPage(Session &session, Dialogs &dialogs, QWidget *parent)
-    : QWidget(parent), m_session(session), m_dialogs(dialogs)
+    : QWidget(parent), m_session(session), m_dialogs(dialogs), m_list(session.registerList()),
+      m_lines(new WaybillLines(session, this))
 {
     setObjectName(QStringLiteral("TabSheet2"));
+    buildGrid();
+    m_linesGrid =
+        new LinesGrid(*m_lines, dialogs, WaybillLines::Place::Register, QStringLiteral("cpgrid"), this);
+    m_linesGrid->setAskWhenLeft(true);
+
+    auto *top = new QWidget(this);
+    auto *topLayout = new QVBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    topLayout->setSpacing(0);
+    topLayout->addWidget(m_grid, 1);
+    topLayout->addWidget(m_footer);
+    auto *bottom = new QWidget(this);
+    auto *bottomLayout = new QVBoxLayout(bottom);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(2);
+    bottomLayout->addWidget(buildGoodsSearch());
+    bottomLayout->addWidget(m_linesGrid, 1);
+    auto *split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(top);
+    split->addWidget(bottom);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    split->setChildrenCollapsible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addWidget(buildFilters());
+    layout->addWidget(buildButtons());
+    layout->addWidget(split, 1);
+    setTabOrder(m_free, m_dateFrom);
+    setTabOrder(m_dateFrom, m_dateTo);
+    setTabOrder(m_dateTo, m_shipper);
+    setTabOrder(m_shipper, m_status);
+    setTabOrder(m_status, m_payment);
+
+    connectList();
+    resetDates();
+}
+
+RegisterPage::~RegisterPage() = default;
+
+QLineEdit *RegisterPage::addBox(QWidget *parent, const char *name, int width)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMinimumWidth(width);
+    connect(box, &QLineEdit::textChanged, this, &RegisterPage::applyFilter);
+    return box;
+}
+
+QWidget *RegisterPage::buildFilters()
+{
+    auto *panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    auto *grid = new QGridLayout(panel);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(2);
+    grid->setVerticalSpacing(4);
+
+    const auto boxWithButton = [panel](QLineEdit *box, QWidget *button) {
+        auto *pair = new QWidget(panel);
+        auto *row = new QHBoxLayout(pair);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(1);
+        row->addWidget(box, 1);
+        row->addWidget(button);
+        return pair;
+    };
+    const auto picker = [panel](const char *name, QLineEdit *box) {
+        auto *edit = new QDateEdit(panel);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(text::shortDateFormat());
+        edit->setFocusPolicy(Qt::ClickFocus);
+        edit->setFixedWidth(106);
+        const auto write = [box](QDate date) { box->setText(text::formatShortDate(date)); };
+        QObject::connect(edit, &QDateEdit::dateChanged, box, write);
+        QObject::connect(edit->calendarWidget(), &QCalendarWidget::clicked, box, write);
+        return edit;
+    };
+
+    m_free = addBox(panel, "locedit", 120);
+    m_dateFrom = addBox(panel, "rqedit", 80);
+    m_dateTo = addBox(panel, "TqEdit", 80);
+    m_pickFrom = picker("sfd", m_dateFrom);
+    m_pickTo = picker("std", m_dateTo);
+    connect(m_dateFrom, &QLineEdit::returnPressed, m_dateTo, [this] { m_dateTo->setFocus(); });
+    grid->addWidget(label(QStringLiteral("智能查询："), panel), 0, 0);
+    grid->addWidget(m_free, 0, 1);
+    grid->addWidget(label(QStringLiteral("日期从："), panel), 0, 2);
+    grid->addWidget(boxWithButton(m_dateFrom, m_pickFrom), 0, 3);
+    grid->addWidget(label(QStringLiteral("日期到："), panel), 0, 4);
+    grid->addWidget(boxWithButton(m_dateTo, m_pickTo), 0, 5);
+
+    const auto pick = [this, panel](const char *name, QLineEdit *box) {
+        auto *button = new PickButton(panel);
+        button->setObjectName(QString::fromLatin1(name));
+        connect(button, &PickButton::picked, box, &QLineEdit::setText);
+        return button;
+    };
+    m_shipper = addBox(panel, "khedit", 120);
+    m_status = addBox(panel, "ztedit", 70);
+    m_payment = addBox(panel, "skedit", 70);
+    m_shipperPick = pick("skh", m_shipper);
+    m_statusPick = pick("szt", m_status);
+    m_paymentPick = pick("skloc", m_payment);
+    grid->addWidget(label(QStringLiteral("托运人："), panel), 1, 0);
+    grid->addWidget(boxWithButton(m_shipper, m_shipperPick), 1, 1);
+    grid->addWidget(label(QStringLiteral("状态："), panel), 1, 2);
+    grid->addWidget(boxWithButton(m_status, m_statusPick), 1, 3);
+    grid->addWidget(label(QStringLiteral("付款方式："), panel), 1, 4);
+    grid->addWidget(boxWithButton(m_payment, m_paymentPick), 1, 5);
+    grid->setColumnStretch(1, 3);
+    grid->setColumnStretch(3, 2);
+    grid->setColumnStretch(5, 2);
+    return panel;
+}
+
+QWidget *RegisterPage::buildButtons()
+{
+    auto *bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("Panel2"));
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    const auto button = [&](const char *name, const QString &caption) {
+        auto *b = new QPushButton(caption, bar);
+        b->setObjectName(QString::fromLatin1(name));
+        row->addWidget(b);
+        return b;
+    };
+    m_statusMenu = new QMenu(this);
+    m_statusMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    using waybill_register::StatusEntry;
+    const QList<QPair<QString, StatusEntry>> entries = {{QStringLiteral("未打印 &W"), StatusEntry::Unprinted},
+                                                        {QStringLiteral("已打印 &Y"), StatusEntry::Printed},
+                                                        {QStringLiteral("已收款 &S"), StatusEntry::Paid},
+                                                        {QStringLiteral("已作废 &F"), StatusEntry::Void}};
+    for (const auto &[caption, entry] : entries)
+        connect(m_statusMenu->addAction(caption), &QAction::triggered, this,
+                [this, e = entry] { changeStatus(e); });
+    connect(m_statusMenu->addAction(QStringLiteral("删除   &D")), &QAction::triggered, this,
+            &RegisterPage::deleteWaybill);
+
+    QPushButton *status = button("czbtn", QStringLiteral("空运单记录 操作&O"));
+    connect(status, &QPushButton::clicked, this, [this] { m_statusMenu->popup(QCursor::pos()); });
+    connect(button("xgbtn", QStringLiteral("空运单记录 修改&E")), &QPushButton::clicked, this,
+            &RegisterPage::openEditDialog);
+    connect(button("fzbtn", QStringLiteral("复制 空运单货物&C")), &QPushButton::clicked, this,
+            &RegisterPage::copyGoods);
+    QPushButton *reprint = button("BitBtn7", QStringLiteral("空运单记录 打印&P"));
+    reprint->setEnabled(false);
+    connect(reprint, &QPushButton::clicked, this, [this] {
+        if (const QString number = currentWaybill(); !number.isEmpty())
+            emit reprintRequested(number);
+    });
+    row->addStretch();
+    return bar;
+}
+
+QWidget *RegisterPage::buildGoodsSearch()
+{
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("Panel5"));
+    auto *row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("商品代号、货物品名 智能查找："), strip));
+    m_goods = new QLineEdit(strip);
+    m_goods->setObjectName(QStringLiteral("sploc"));
+    m_goods->setFixedWidth(220);
+    connect(m_goods, &QLineEdit::textChanged, this, &RegisterPage::searchByGoods);
+    row->addWidget(m_goods);
+    row->addStretch();
+    return strip;
+}
+
+void RegisterPage::buildGrid()
+{
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("shdgrid"));
+    m_grid->setModel(&m_list);
+    m_grid->setToolTip(QStringLiteral("按 每栏标题 可以排序"));
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setItemDelegate(new StatusRowDelegate(RegisterList::columnIndex(QStringLiteral("状态")), m_grid));
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(30);
+    m_grid->verticalHeader()->hide();
+    m_grid->setWordWrap(false);
+    QHeaderView *header = m_grid->horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    for (int c = 0; c < RegisterList::columns().size(); ++c)
+        m_grid->setColumnWidth(c, columnWidth(RegisterList::columns()[c].name));
+    connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (Status st = m_list.sortByColumn(column); !st)
+            m_dialogs.error(this, st.error());
+    });
+    connect(m_grid, &QTableView::doubleClicked, this, &RegisterPage::openEditDialog);
+
+    m_footer = new FooterRow(m_grid, this);
+    m_footer->setTextColor(Qt::red);
+}
+
+void RegisterPage::connectList()
+{
+    connect(&m_list, &RegisterList::reloaded, this, &RegisterPage::onListReloaded);
+    connect(&m_list, &RegisterList::readFailed, this, [this](const QString &message) {
+        QMetaObject::invokeMethod(
+            this, [this, message] { m_dialogs.error(this, message); }, Qt::QueuedConnection);
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &index) {
+                m_shownRow = index.row();
+                showLines();
+                emit currentWaybillChanged(currentWaybill());
+            });
+    connect(m_lines, &WaybillLines::written, this, &RegisterPage::refreshKeepingLines);
+}
+
+void RegisterPage::resetDates()
+{
+    const QSignalBlocker blockFrom(m_pickFrom);
+    const QSignalBlocker blockTo(m_pickTo);
+    m_pickFrom->setDate(m_session.today().addDays(-30));
+    m_pickTo->setDate(m_session.today());
+}
+
+void RegisterPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_pickListsRead) {
+        m_pickListsRead = true;
+        readPickLists();
+    }
+    if (!m_list.isOpen()) {
+        if (Status st = m_list.ensureOpen(); !st)
+            m_dialogs.error(this, st.error());
+    } else if (!m_grid->currentIndex().isValid()) {
+        onListReloaded();
+    }
+}
+
+void RegisterPage::readPickLists()
+{
+    auto lists = waybill_register::readPickLists(m_session.db());
+    if (!lists) {
+        m_dialogs.error(this, lists.error());
+        return;
+    }
+    QList<QStringList> shippers;
+    for (const auto &s : lists->shippers)
+        shippers.append({s.name, s.address});
+    m_shipperPick->setRows(shippers);
+    const auto single = [](const QStringList &values) {
+        QList<QStringList> rows;
+        for (const QString &v : values)
+            rows.append({v});
+        return rows;
+    };
+    m_statusPick->setRows(single(lists->statuses));
+    m_paymentPick->setRows(single(lists->payments));
+}
+
+QString RegisterPage::currentWaybill() const
+{
+    const QModelIndex current = m_grid->currentIndex();
+    return current.isValid() ? m_list.numberAt(current.row()) : QString();
+}
+
+void RegisterPage::applyFilter()
+{
+    const RegisterFilter filter =
+        ApplyRegisterFilter({m_free->text(), m_dateFrom->text(), m_dateTo->text(), m_shipper->text(),
+                             m_status->text(), m_payment->text()});
+    const QString hint = QStringLiteral("日期格式不正确，应为 %1").arg(text::shortDateFormat());
+    for (const auto &[box, bad] :
+         {std::pair{m_dateFrom, filter.badDateFrom}, std::pair{m_dateTo, filter.badDateTo}}) {
+        box->setStyleSheet(bad ? QStringLiteral("QLineEdit { color: red; }") : QString());
+        box->setToolTip(bad ? hint : QString());
+    }
+    if (Status st = m_list.open(filter.statement); !st)
+        m_dialogs.error(this, st.error());
+}
+
+void RegisterPage::searchByGoods()
+{
+    if (m_goods->text().isEmpty()) {
+        applyFilter();
+        return;
+    }
+    if (Status st = m_list.open(SearchRegisterByGoods(m_goods->text())); !st)
+        m_dialogs.error(this, st.error());
+}
+
+void RegisterPage::onListReloaded()
+{
+    // A re-read of the same rows keeps the current row; another statement starts at the top.
+    const bool same = sameStatement(m_shownStatement, m_list.statement());
+    m_shownStatement = m_list.statement();
+    QHeaderView *header = m_grid->horizontalHeader();
+    header->setSortIndicatorShown(m_list.sortColumn() >= 0);
+    if (m_list.sortColumn() >= 0)
+        header->setSortIndicator(m_list.sortColumn(),
+                                 m_list.sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+    m_footer->setText(RegisterList::columnIndex(QStringLiteral("总金额")),
+                      text::generalNumber(text::roundHalfEven(m_list.total(), 2)));
+    const int rows = m_list.rowCount();
+    const int row = rows == 0 ? -1 : same ? qBound(0, m_shownRow, rows - 1) : 0;
+    if (row < 0) {
+        m_shownRow = -1;
+        showLines();
+        emit currentWaybillChanged(QString());
+        return;
+    }
+    // Setting the current row re-reads the goods lines through currentRowChanged.
+    m_grid->setCurrentIndex(m_list.index(row, qMax(0, m_grid->currentIndex().column())));
+}
+
+void RegisterPage::showLines()
+{
+    const QString number = currentWaybill();
+    const bool keep = m_keepLines && number == m_lines->number();
+    m_keepLines = false;
+    if (keep)
+        return;
+    if (Status st = m_lines->load(number); !st)
+        m_dialogs.error(this, st.error());
+}
+
+void RegisterPage::refreshKeepingLines()
+{
+    // The lines were just written from this model: the list only needs the new totals.
+    m_keepLines = true;
+    if (Status st = m_list.refresh(); !st)
+        m_dialogs.error(this, st.error());
+    m_keepLines = false;
+}
+
+void RegisterPage::changeStatus(waybill_register::StatusEntry entry)
+{
+    const QString number = currentWaybill();
+    if (number.isEmpty())
+        return;
+    if (report(m_dialogs, this,
+               waybill_register::changeStatus(m_session.db(), m_session.user().right, number, entry)))
+        if (Status st = m_list.refresh(); !st)
+            m_dialogs.error(this, st.error());
+}
+
+void RegisterPage::deleteWaybill()
+{
+    const QString number = currentWaybill();
+    if (!report(m_dialogs, this, waybill_register::checkDeletable(m_session.db(), number)))
+        return;
+    if (!m_dialogs.question(this, QStringLiteral("您是否真的要删除这笔空运单记录吗?"),
+                            QStringLiteral("提示信息")))
+        return;
+    if (report(m_dialogs, this, waybill_register::deleteWaybill(m_session.db(), number)))
+        if (Status st = m_list.refresh(); !st)
+            m_dialogs.error(this, st.error());
+}
+
+void RegisterPage::copyGoods()
+{
+    const QString number = currentWaybill();
+    const QString shipper = m_draftShipper ? m_draftShipper() : QString();
+    if (number.isEmpty() || shipper.isEmpty())
+        return;
+    if (!m_dialogs.question(this, QStringLiteral("您是否确定要复制当前空运单记录吗?"),
+                            QStringLiteral("信息")))
+        return;
+    if (!report(m_dialogs, this, waybill_register::copyGoodsToDraft(m_session.db(), number, shipper)))
+        return;
+    emit goodsCopied(shipper);
+    m_dialogs.message(this, QStringLiteral("空运单记录已复制"), QStringLiteral("信息"),
+                      Dialogs::Icon::Information);
+}
+
+void RegisterPage::openEditDialog()
+{
+    const QString number = currentWaybill();
+    if (number.isEmpty())
+        return;
+    if (m_lines->number() != number)
+        showLines();
+    WaybillEditDialog dialog(m_session, m_dialogs, *m_lines, number, this);
+    m_dialogs.exec(&dialog);
+    if (Status st = m_list.refresh(); !st)
+        m_dialogs.error(this, st.error());
 }
 
 } // namespace velquor

@@ -4,16 +4,20 @@
 #include <QHash>
 #include <QWidget>
 
+class QScrollBar;
 class QTableView;
 
 namespace velquor {
 
 /// A footer row under a grid: one text per column (sums, counts), kept under its column while the
-/// columns are resized, moved, hidden or scrolled sideways. Place it directly below the view.
+/// columns are resized, moved, hidden or scrolled sideways. Place it directly below the view: it
+/// carries the view's horizontal scroll bar under the footer, so the footer sits right under the
+/// last row as in a grid with a built-in footer.
 class FooterRow : public QWidget
 {
     Q_OBJECT
 public:
+    /// Named after the view ("shdgrid" -> "shdgridFooter"), so give the view its name first.
     explicit FooterRow(QTableView *view, QWidget *parent = nullptr);
 
     /// The text shown under the model column `column`, right-aligned; empty clears it.
@@ -23,12 +27,18 @@ public:
     void setTextColor(const QColor &color);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    int rowHeight() const;
+    void followViewScrollBar();
+
     QTableView *m_view;
+    QScrollBar *m_scroll;
     QHash<int, QString> m_texts;
     QColor m_color;
 };

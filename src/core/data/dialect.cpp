@@ -41,6 +41,11 @@ QString yearOf(const QString &column)
     return QStringLiteral("strftime('%Y', %1)").arg(column);
 }
 
+QString rowId(const QString &table)
+{
+    return table + QStringLiteral(".rowid");
+}
+
 QString beginWrite()
 {
     return QStringLiteral("BEGIN IMMEDIATE");

@@ -14,6 +14,8 @@ QString columnTypeSql(schema::ColumnType type);
 QString monthOf(const QString &column);
 /// Four-digit year of an ISO date text column.
 QString yearOf(const QString &column);
+/// The engine's hidden row key of a table (`table` qualified), for reading rows back by key.
+QString rowId(const QString &table);
 /// Statement that starts a write transaction which waits for other writers instead of failing later.
 QString beginWrite();
 

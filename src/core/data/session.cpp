@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "drafting/draft_header.h"
 #include "drafting/draft_lines.h"
+#include "register/register_list.h"
 
 #include <QDir>
 #include <QUuid>
@@ -28,12 +29,14 @@ Result<std::unique_ptr<Session>> Session::open(const Options &options)
         return st;
     session->m_draftHeader = new DraftHeader(session->db(), session.get());
     session->m_draftLines = new DraftLines(*session, session.get());
+    session->m_registerList = std::make_unique<RegisterList>(*session);
     return session;
 }
 
 Session::~Session()
 {
     // The models hold the connection; they go before it is closed.
+    m_registerList.reset();
     qDeleteAll(children());
     if (!m_connection.isEmpty())
         database::close(m_connection);

@@ -15,6 +15,7 @@ namespace velquor {
 
 class DraftHeader;
 class DraftLines;
+class RegisterList;
 
 /// Everything one run of the program shares: the data connection, the clock, the logged-in user,
 /// the company profile and the models the windows bind to. Windows get it; none owns data itself.
@@ -50,6 +51,8 @@ public:
     /// The selected shipper's draft header and draft goods lines.
     DraftHeader &draftHeader() { return *m_draftHeader; }
     DraftLines &draftLines() { return *m_draftLines; }
+    /// The register list shared by the register page, the shipper tree and issuing.
+    RegisterList &registerList() { return *m_registerList; }
 
 signals:
     void profileChanged();
@@ -63,6 +66,7 @@ private:
     CompanyProfile m_profile;
     DraftHeader *m_draftHeader = nullptr;
     DraftLines *m_draftLines = nullptr;
+    std::unique_ptr<RegisterList> m_registerList;
 };
 
 } // namespace velquor

@@ -1,0 +1,43 @@
+#include "register/pick_lists.h"
+
+#include "data/sql.h"
+
+namespace velquor::waybill_register {
+namespace {
+
+Result<QStringList> distinct(const QSqlDatabase &db, const QString &column)
+{
+    auto query =
+        sql::run(db, QStringLiteral("SELECT DISTINCT %1 FROM shd WHERE %1 <> '' ORDER BY %1").arg(column));
+    if (!query)
+        return query.status();
+    QStringList out;
+    while (query->next())
+        out.append(query->value(0).toString());
+    return out;
+}
+
+} // namespace
+
+Result<PickLists> readPickLists(const QSqlDatabase &db)
+{
+    PickLists lists;
+    auto shippers =
+        sql::run(db, QStringLiteral("SELECT DISTINCT 客户名称, 送货地址 FROM shd WHERE 客户名称 <> '' "
+                                    "ORDER BY 客户名称"));
+    if (!shippers)
+        return shippers.status();
+    while (shippers->next())
+        lists.shippers.append({shippers->value(0).toString(), shippers->value(1).toString()});
+    auto statuses = distinct(db, QStringLiteral("状态"));
+    if (!statuses)
+        return statuses.status();
+    auto payments = distinct(db, QStringLiteral("收款方式"));
+    if (!payments)
+        return payments.status();
+    lists.statuses = *statuses;
+    lists.payments = *payments;
+    return lists;
+}
+
+} // namespace velquor::waybill_register

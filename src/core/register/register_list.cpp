@@ -1,0 +1,340 @@
+#include "register/register_list.h"
+
+#include "data/dialect.h"
+#include "data/schema.h"
+#include "data/session.h"
+#include "data/sql.h"
+#include "util/text.h"
+
+namespace velquor {
+namespace {
+
+constexpr int pageSize = 100;
+constexpr int pagesKept = 12;
+/// Pages from this one on are read by row key: an offset that deep costs a scan of its own.
+constexpr int firstKeyedPage = 10;
+
+QList<RegisterList::Column> buildColumns()
+{
+    const QHash<QString, QString> titles = {{QStringLiteral("送货单号"), QStringLiteral("打印单号")},
+                                            {QStringLiteral("客户名称"), QStringLiteral("托运人")},
+                                            {QStringLiteral("送货地址"), QStringLiteral("托运地址")},
+                                            {QStringLiteral("联系电话"), QStringLiteral("托运电话")},
+                                            {QStringLiteral("收款方式"), QStringLiteral("付款方式")}};
+    QList<RegisterList::Column> out;
+    for (const char *name : {"日期",
+                             "送货单号",
+                             "状态",
+                             "客户名称",
+                             "送货地址",
+                             "联系电话",
+                             "托运人邮编",
+                             "总金额",
+                             "其它费用",
+                             "航空运费",
+                             "燃油附加费",
+                             "地面运费",
+                             "其它1费用",
+                             "其它2费用",
+                             "收货人",
+                             "收货地址",
+                             "收货邮编",
+                             "收货电话",
+                             "收款方式",
+                             "始发站",
+                             "目的站",
+                             "结算注意事项",
+                             "运价协议号",
+                             "填开代理人",
+                             "到达站1",
+                             "第一承运人",
+                             "到达站2",
+                             "承运人2",
+                             "到达站3",
+                             "承运人3",
+                             "航班1",
+                             "日期1",
+                             "航班2",
+                             "日期2",
+                             "运输声明价值",
+                             "运输保险价值",
+                             "储运注意事项及其它",
+                             "预付",
+                             "到付",
+                             "填开日期",
+                             "填开地点",
+                             "其它2费用名称"}) {
+        const QString column = QString::fromUtf8(name);
+        out.append({column, titles.value(column, column)});
+    }
+    return out;
+}
+
+QString selectedColumns()
+{
+    QStringList out;
+    for (const RegisterList::Column &c : RegisterList::columns())
+        out.append(QStringLiteral("shd.") + c.name);
+    return out.join(QStringLiteral(", "));
+}
+
+schema::ColumnType typeOf(const QString &column)
+{
+    static const QHash<QString, schema::ColumnType> types = [] {
+        QHash<QString, schema::ColumnType> out;
+        for (const schema::Column &c : schema::findTable(QStringLiteral("shd"))->columns)
+            out.insert(c.name, c.type);
+        return out;
+    }();
+    return types.value(column, schema::ColumnType::Text);
+}
+
+QVariant display(const QVariant &value, schema::ColumnType type)
+{
+    if (value.isNull())
+        return {};
+    switch (type) {
+    case schema::ColumnType::Date: {
+        const auto date = text::parseDate(value.toString());
+        return date ? text::formatShortDate(*date) : value.toString();
+    }
+    case schema::ColumnType::Real:
+        return text::generalNumber(value.toDouble());
+    case schema::ColumnType::Bool:
+        return {};
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+const QList<RegisterList::Column> &RegisterList::columns()
+{
+    static const QList<Column> all = buildColumns();
+    return all;
+}
+
+int RegisterList::columnIndex(const QString &name)
+{
+    const QList<Column> &all = columns();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i].name == name)
+            return i;
+    return -1;
+}
+
+RegisterList::RegisterList(const Session &session, QObject *parent)
+    : QAbstractTableModel(parent), m_session(session)
+{
+    m_statement = register_statements::all();
+}
+
+Status RegisterList::ensureOpen()
+{
+    return m_open ? Status::success() : showAll();
+}
+
+Status RegisterList::showAll()
+{
+    return open(register_statements::all());
+}
+
+Status RegisterList::showShipper(const QString &name)
+{
+    return open(register_statements::ofShipper(name));
+}
+
+Status RegisterList::showShipperLike(const QString &text)
+{
+    return open(register_statements::ofShipperLike(text));
+}
+
+Status RegisterList::open(const RegisterStatement &statement)
+{
+    m_sortColumn = -1;
+    m_sortDescending = true;
+    return load(statement);
+}
+
+Status RegisterList::refresh()
+{
+    return load(m_statement);
+}
+
+Status RegisterList::sortByColumn(int column)
+{
+    if (column < 0 || column >= columns().size())
+        return Status::success();
+    const bool descending = column == m_sortColumn ? !m_sortDescending : true;
+    const Status st = load(register_statements::sortedBy(m_statement, columns()[column].name, descending));
+    if (st) {
+        m_sortColumn = column;
+        m_sortDescending = descending;
+    }
+    return st;
+}
+
+Status RegisterList::load(const RegisterStatement &statement)
+{
+    auto query =
+        sql::run(m_session.db(), QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + statement.from,
+                 statement.values);
+    if (!query)
+        return query.status();
+    beginResetModel();
+    m_statement = statement;
+    m_open = true;
+    m_rows = query->next() ? query->value(0).toInt() : 0;
+    m_total = m_rows > 0 ? query->value(1).toDouble() : 0;
+    m_pages.clear();
+    m_recent.clear();
+    m_keys.clear();
+    m_keysRead = false;
+    m_failureReported = false;
+    endResetModel();
+    emit reloaded();
+    return Status::success();
+}
+
+const RegisterList::Page *RegisterList::page(int index) const
+{
+    if (auto it = m_pages.constFind(index); it != m_pages.constEnd()) {
+        m_recent.removeOne(index);
+        m_recent.append(index);
+        return &*it;
+    }
+    auto rows = index < firstKeyedPage ? readByOffset(index) : readByKey(index);
+    if (!rows) {
+        if (!m_failureReported) {
+            m_failureReported = true;
+            emit const_cast<RegisterList *>(this)->readFailed(rows.error());
+        }
+        return nullptr;
+    }
+    if (m_recent.size() >= pagesKept)
+        m_pages.remove(m_recent.takeFirst());
+    m_recent.append(index);
+    return &*m_pages.insert(index, *rows);
+}
+
+Result<RegisterList::Page> RegisterList::readByOffset(int index) const
+{
+    QVariantList values = m_statement.values;
+    values << pageSize << qint64(index) * pageSize;
+    auto query = sql::run(
+        m_session.db(), m_statement.select(selectedColumns()) + QStringLiteral(" LIMIT ? OFFSET ?"), values);
+    if (!query)
+        return query.status();
+    Page rows;
+    const int width = int(columns().size());
+    while (query->next()) {
+        QVariantList row;
+        row.reserve(width);
+        for (int c = 0; c < width; ++c)
+            row.append(query->value(c));
+        rows.append(row);
+    }
+    return rows;
+}
+
+Result<RegisterList::Page> RegisterList::readByKey(int index) const
+{
+    const QString key = dialect::rowId(QStringLiteral("shd"));
+    if (!m_keysRead) {
+        auto query = sql::run(m_session.db(), m_statement.select(key), m_statement.values);
+        if (!query)
+            return query.status();
+        while (query->next())
+            m_keys.append(query->value(0).toLongLong());
+        m_keysRead = true;
+    }
+    const QList<qint64> wanted = m_keys.mid(qsizetype(index) * pageSize, pageSize);
+    if (wanted.isEmpty())
+        return Page();
+    QVariantList values;
+    for (qint64 k : wanted)
+        values.append(k);
+    QStringList marks(wanted.size(), QStringLiteral("?"));
+    auto query = sql::run(m_session.db(),
+                          QStringLiteral("SELECT ") + key + QStringLiteral(", ") + selectedColumns() +
+                              QStringLiteral(" FROM shd WHERE ") + key + QStringLiteral(" IN (") +
+                              marks.join(QStringLiteral(", ")) + u')',
+                          values);
+    if (!query)
+        return query.status();
+    const int width = int(columns().size());
+    QHash<qint64, QVariantList> byKey;
+    while (query->next()) {
+        QVariantList row;
+        row.reserve(width);
+        for (int c = 0; c < width; ++c)
+            row.append(query->value(c + 1));
+        byKey.insert(query->value(0).toLongLong(), row);
+    }
+    // A waybill found by several goods lines is listed once per line; one deleted meanwhile shows empty.
+    Page rows;
+    for (qint64 k : wanted)
+        rows.append(byKey.value(k, QVariantList(width)));
+    return rows;
+}
+
+QVariant RegisterList::value(int row, const QString &name) const
+{
+    const int column = columnIndex(name);
+    if (row < 0 || row >= m_rows || column < 0)
+        return {};
+    const Page *rows = page(row / pageSize);
+    if (!rows || row % pageSize >= rows->size())
+        return {};
+    return rows->at(row % pageSize).at(column);
+}
+
+QString RegisterList::numberAt(int row) const
+{
+    return value(row, QStringLiteral("送货单号")).toString();
+}
+
+int RegisterList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int RegisterList::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(columns().size());
+}
+
+QVariant RegisterList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const QString &name = columns()[index.column()].name;
+    const schema::ColumnType type = typeOf(name);
+    switch (role) {
+    case Qt::DisplayRole:
+        return display(value(index.row(), name), type);
+    case Qt::EditRole:
+        return value(index.row(), name);
+    case Qt::CheckStateRole:
+        if (type == schema::ColumnType::Bool)
+            return sql::flag(value(index.row(), name)) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    case Qt::TextAlignmentRole:
+        if (type == schema::ColumnType::Real)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant RegisterList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columns().size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return columns()[section].title;
+}
+
+} // namespace velquor

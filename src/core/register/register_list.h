@@ -1,0 +1,99 @@
+#pragma once
+
+#include "register/register_statement.h"
+#include "util/result.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QVariant>
+
+namespace velquor {
+
+class Session;
+
+/// The register list (shdgrid's rows): the waybills of the statement last applied, read lazily in
+/// pages so that a register of hundreds of thousands of waybills opens at once and memory stays
+/// flat. The row count and the footer sum of 总金额 come from one aggregate over the same statement.
+/// The first pages are read by offset; deeper ones through the row keys of the whole statement,
+/// read once when first needed, so that a jump to the end costs no more than the first screen.
+///
+/// One instance lives in the Session. The shipper tree narrows it with showShipper() /
+/// showShipperLike(); issuing and every register operation call refresh() afterwards.
+class RegisterList : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    struct Column
+    {
+        QString name;  ///< shd column
+        QString title; ///< grid title
+    };
+    /// The columns of the register grid, in order.
+    static const QList<Column> &columns();
+    static int columnIndex(const QString &name);
+
+    explicit RegisterList(const Session &session, QObject *parent = nullptr);
+
+    /// Opens every waybill (newest first) unless a statement was applied before.
+    Status ensureOpen();
+    bool isOpen() const { return m_open; }
+    /// Every waybill, newest print date first.
+    Status showAll();
+    /// The waybills of the shipper named `name` (whole name, letter case ignored), newest first.
+    Status showShipper(const QString &name);
+    /// The waybills whose shipper name contains `text`, newest first.
+    Status showShipperLike(const QString &text);
+    /// Replaces the statement and re-reads.
+    Status open(const RegisterStatement &statement);
+    /// Re-reads with the current statement (after an issue, a status change, an edit...).
+    Status refresh();
+    /// Re-sorts the current rows by `column`: descending at the first click on a column, then
+    /// alternating.
+    Status sortByColumn(int column);
+    /// The column last sorted by and its direction; -1 when the statement's own order holds.
+    int sortColumn() const { return m_sortColumn; }
+    bool sortDescending() const { return m_sortDescending; }
+
+    const RegisterStatement &statement() const { return m_statement; }
+    /// Sum of 总金额 over every listed row.
+    double total() const { return m_total; }
+
+    /// The value of the shd column `name` in `row` (null when out of range).
+    QVariant value(int row, const QString &name) const;
+    /// 送货单号 of `row`; empty when out of range.
+    QString numberAt(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+signals:
+    /// The statement was re-read: new rows and a new total.
+    void reloaded();
+    /// Reading a page failed; the rows of that page show empty.
+    void readFailed(const QString &message);
+
+private:
+    using Page = QList<QVariantList>;
+    const Page *page(int index) const;
+    Result<Page> readByOffset(int index) const;
+    Result<Page> readByKey(int index) const;
+    Status load(const RegisterStatement &statement);
+
+    const Session &m_session;
+    RegisterStatement m_statement;
+    bool m_open = false;
+    int m_rows = 0;
+    double m_total = 0;
+    int m_sortColumn = -1;
+    bool m_sortDescending = true;
+    mutable QHash<int, Page> m_pages;
+    mutable QList<int> m_recent;  ///< page indexes, most recently used last
+    mutable QList<qint64> m_keys; ///< row key of every listed row, once a deep page was read
+    mutable bool m_keysRead = false;
+    mutable bool m_failureReported = false;
+};
+
+} // namespace velquor

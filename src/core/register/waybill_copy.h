@@ -1,0 +1,16 @@
+#pragma once
+
+#include "register/outcome.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace velquor::waybill_register {
+
+/// Replaces the draft goods lines of the shipper `shipper` by the goods lines of the waybill
+/// `number`, in their order, under new ids and without psid; the waybill and the draft header stay
+/// as they are. Nothing (and no draft line deleted) when there is no waybill, no shipper or no line
+/// to copy.
+Outcome copyGoodsToDraft(const QSqlDatabase &db, const QString &number, const QString &shipper);
+
+} // namespace velquor::waybill_register

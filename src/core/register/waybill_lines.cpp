@@ -1,0 +1,371 @@
+#include "register/waybill_lines.h"
+
+#include "data/session.h"
+#include "data/sql.h"
+#include "data/transaction.h"
+#include "register/waybill_status.h"
+#include "register/waybill_totals.h"
+#include "util/text.h"
+
+namespace velquor {
+namespace {
+
+QList<WaybillLines::Column> buildColumns()
+{
+    const auto c = [](const char *name, const char *title, bool visible, bool numeric) {
+        return WaybillLines::Column{QString::fromUtf8(name), QString::fromUtf8(title), visible, numeric};
+    };
+    return {c("散数", "件数", true, true),           c("单位数量", "毛重", true, true),
+            c("单位", "运价种类", true, false),      c("商品编号", "商品代号", true, false),
+            c("数量", "计费重量", true, true),       c("售价", "费率", true, true),
+            c("金额", "航空运费", true, true),       c("名称", "货物品名", true, false),
+            c("采购单号", "采购单号", false, false), c("规格型号", "规格型号", false, false),
+            c("散数单价", "散数单价", false, true),  c("折扣", "折扣(%)", false, true),
+            c("税率", "税率%", false, true),         c("含税单价", "含税单价", false, true),
+            c("税额", "税额", false, true),          c("产地", "产地", false, false),
+            c("类别", "类别", false, false),         c("备注", "备注", false, false),
+            c("散数单位", "散数单位", false, false)};
+}
+
+QString columnList()
+{
+    QStringList names;
+    for (const WaybillLines::Column &c : WaybillLines::columns())
+        names.append(c.name);
+    return names.join(QStringLiteral(", "));
+}
+
+bool affectsAmount(const QString &column)
+{
+    return column == QStringLiteral("数量") || column == QStringLiteral("售价") ||
+           column == QStringLiteral("折扣");
+}
+
+} // namespace
+
+const QList<WaybillLines::Column> &WaybillLines::columns()
+{
+    static const QList<Column> all = buildColumns();
+    return all;
+}
+
+int WaybillLines::columnIndex(const QString &name)
+{
+    for (int i = 0; i < columns().size(); ++i)
+        if (columns()[i].name == name)
+            return i;
+    return -1;
+}
+
+QString WaybillLines::refusal(Place place, Op op)
+{
+    switch (op) {
+    case Op::Add:
+        return place == Place::Register ? QStringLiteral("空运单不是未打印状态，不能增加商品!")
+                                        : QStringLiteral("空运单记录不是未打印状态，不能增加资料!");
+    case Op::Edit:
+        return QStringLiteral("空运单不是未打印状态，不能再修改!");
+    case Op::Delete:
+        return place == Place::Register ? QStringLiteral("空运单不是未打印状态，不能删除商品!")
+                                        : QStringLiteral("空运单记录不是未打印状态，不能删除资料!");
+    }
+    return {};
+}
+
+WaybillLines::WaybillLines(const Session &session, QObject *parent)
+    : QAbstractTableModel(parent), m_session(session)
+{
+}
+
+Status WaybillLines::load(const QString &number)
+{
+    QList<Line> lines;
+    if (!number.isEmpty()) {
+        auto query = sql::run(m_session.db(),
+                              QStringLiteral("SELECT id, ") + columnList() +
+                                  QStringLiteral(" FROM shdsp WHERE 送货单号 = ? ORDER BY id"),
+                              {number});
+        if (!query)
+            return query.status();
+        while (query->next()) {
+            Line line{query->value(0), {}};
+            for (int c = 0; c < columns().size(); ++c)
+                line.values.append(query->value(c + 1));
+            lines.append(line);
+        }
+    }
+    beginResetModel();
+    m_number = number;
+    m_lines = lines;
+    m_editRow = -1;
+    m_dirty = false;
+    endResetModel();
+    emit valuesChanged();
+    return Status::success();
+}
+
+Outcome WaybillLines::check(Place place, Op op) const
+{
+    if (m_number.isEmpty())
+        return Outcome::nothing();
+    auto unprinted = waybill_register::isUnprinted(m_session.db(), m_number);
+    if (!unprinted)
+        return Outcome::failed(unprinted.error());
+    return *unprinted ? Outcome::done() : Outcome::refused(refusal(place, op));
+}
+
+Outcome WaybillLines::prepare(Place place, Op op)
+{
+    const Outcome saved = commitLine();
+    if (saved.kind == Outcome::Kind::Failed || saved.kind == Outcome::Kind::Refused)
+        return saved;
+    return check(place, op);
+}
+
+Outcome WaybillLines::beginAdd(Place place)
+{
+    const Outcome ok = prepare(place, Op::Add);
+    if (!ok.isDone())
+        return ok;
+    const int row = int(m_lines.size());
+    beginInsertRows({}, row, row);
+    m_lines.append(Line{QVariant(), QVariantList(columns().size())});
+    endInsertRows();
+    m_editRow = row;
+    m_editPlace = place;
+    m_dirty = false;
+    m_original = m_lines[row];
+    return ok;
+}
+
+Outcome WaybillLines::beginEdit(Place place, int row)
+{
+    if (row < 0 || row >= m_lines.size())
+        return Outcome::nothing();
+    if (m_editRow == row)
+        return Outcome::done();
+    const Outcome ok = prepare(place, Op::Edit);
+    if (!ok.isDone())
+        return ok;
+    // Submitting may have dropped an untouched appended line before `row`; rows before it stay.
+    if (row >= m_lines.size())
+        return Outcome::nothing();
+    m_editRow = row;
+    m_editPlace = place;
+    m_dirty = false;
+    m_original = m_lines[row];
+    return ok;
+}
+
+Outcome WaybillLines::removeLine(Place place, int row)
+{
+    if (row < 0 || row >= m_lines.size())
+        return Outcome::nothing();
+    if (row == m_editRow)
+        cancelLine();
+    else if (const Outcome saved = prepare(place, Op::Delete); !saved.isDone())
+        return saved;
+    if (row >= m_lines.size())
+        return Outcome::nothing(); // it was the untouched appended line
+    WriteTransaction tx(m_session.db());
+    if (Status st = tx.begin(); !st)
+        return Outcome::failed(st.error());
+    if (Outcome ok = check(place, Op::Delete); !ok.isDone())
+        return ok;
+    Status st = sql::exec(m_session.db(), QStringLiteral("DELETE FROM shdsp WHERE 送货单号 = ? AND id = ?"),
+                          {m_number, m_lines[row].id});
+    if (st)
+        st = waybill_register::recomputeTotals(m_session.db(), m_number);
+    if (st)
+        st = tx.commit();
+    if (!st)
+        return Outcome::failed(st.error());
+    beginRemoveRows({}, row, row);
+    m_lines.removeAt(row);
+    endRemoveRows();
+    emit valuesChanged();
+    emit written();
+    return Outcome::done();
+}
+
+Outcome WaybillLines::commitLine()
+{
+    if (m_editRow < 0)
+        return Outcome::nothing();
+    if (!m_dirty) {
+        cancelLine();
+        return Outcome::nothing();
+    }
+    const Outcome outcome = write(m_lines[m_editRow]);
+    if (outcome.kind == Outcome::Kind::Refused)
+        cancelLine();
+    if (!outcome.isDone())
+        return outcome;
+    close();
+    emit written();
+    return outcome;
+}
+
+Outcome WaybillLines::write(const Line &line)
+{
+    const QSqlDatabase db = m_session.db();
+    WriteTransaction tx(db);
+    if (Status st = tx.begin(); !st)
+        return Outcome::failed(st.error());
+    if (Outcome ok = check(m_editPlace, Op::Edit); !ok.isDone())
+        return ok;
+    QVariant id = line.id;
+    QVariantList values = line.values;
+    Status written = Status::success();
+    if (id.isNull()) {
+        // New lines go to the end: the lines of a waybill are ordered by id.
+        auto next = sql::scalar(
+            db, QStringLiteral("SELECT IFNULL(MAX(id), 0) + 1 FROM shdsp WHERE 送货单号 = ?"), {m_number});
+        if (!next)
+            return Outcome::failed(next.error());
+        id = *next;
+        values << m_number << id << m_number;
+        written = sql::exec(db,
+                            QStringLiteral("INSERT INTO shdsp (") + columnList() +
+                                QStringLiteral(", 送货单号, id, 客户名称) SELECT ") +
+                                QString(QStringLiteral("?, ")).repeated(columns().size()) +
+                                QStringLiteral("?, ?, 客户名称 FROM shd WHERE 送货单号 = ?"),
+                            values);
+    } else {
+        QStringList assignments;
+        for (const Column &c : columns())
+            assignments.append(c.name + QStringLiteral(" = ?"));
+        values << m_number << id;
+        written = sql::exec(db,
+                            QStringLiteral("UPDATE shdsp SET ") + assignments.join(QStringLiteral(", ")) +
+                                QStringLiteral(" WHERE 送货单号 = ? AND id = ?"),
+                            values);
+    }
+    if (written)
+        written = waybill_register::recomputeTotals(db, m_number);
+    if (written)
+        written = tx.commit();
+    if (!written)
+        return Outcome::failed(written.error());
+    m_lines[m_editRow].id = id;
+    return Outcome::done();
+}
+
+void WaybillLines::cancelLine()
+{
+    if (m_editRow < 0)
+        return;
+    const int row = m_editRow;
+    close();
+    if (m_original.id.isNull()) {
+        beginRemoveRows({}, row, row);
+        m_lines.removeAt(row);
+        endRemoveRows();
+    } else {
+        m_lines[row] = m_original;
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    }
+    emit valuesChanged();
+}
+
+void WaybillLines::close()
+{
+    m_editRow = -1;
+    m_dirty = false;
+}
+
+double WaybillLines::sum(const QString &name) const
+{
+    const int column = columnIndex(name);
+    double total = 0;
+    for (const Line &line : m_lines)
+        total += line.values.value(column).toDouble();
+    return total;
+}
+
+QVariant WaybillLines::value(int row, const QString &name) const
+{
+    const int column = columnIndex(name);
+    if (row < 0 || row >= m_lines.size() || column < 0)
+        return {};
+    return m_lines[row].values[column];
+}
+
+int WaybillLines::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+int WaybillLines::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(columns().size());
+}
+
+QVariant WaybillLines::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    const Column &column = columns()[index.column()];
+    const QVariant &v = m_lines[index.row()].values[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        if (v.isNull())
+            return {};
+        return column.numeric ? text::generalNumber(v.toDouble()) : v.toString();
+    case Qt::EditRole:
+        return column.numeric ? text::shortestNumber(v) : v.toString();
+    case Qt::TextAlignmentRole:
+        return int((column.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant WaybillLines::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columns().size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return columns()[section].title;
+}
+
+Qt::ItemFlags WaybillLines::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.row() == m_editRow)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool WaybillLines::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() != m_editRow)
+        return false;
+    const Column &column = columns()[index.column()];
+    QVariant stored = value;
+    if (column.numeric) {
+        const QString typed = value.toString();
+        if (text::trimmed(typed).isEmpty()) {
+            stored = QVariant();
+        } else if (const auto number = text::parseNumber(typed)) {
+            stored = *number;
+        } else {
+            emit valueRejected(text::notANumberMessage(typed));
+            return false;
+        }
+    }
+    QVariantList &values = m_lines[index.row()].values;
+    if (values[index.column()] == stored && values[index.column()].isNull() == stored.isNull())
+        return true;
+    values[index.column()] = stored;
+    if (affectsAmount(column.name))
+        values[columnIndex(QStringLiteral("金额"))] = waybill_register::lineAmount(
+            values[columnIndex(QStringLiteral("数量"))], values[columnIndex(QStringLiteral("售价"))],
+            values[columnIndex(QStringLiteral("折扣"))]);
+    m_dirty = true;
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    emit valuesChanged();
+    return true;
+}
+
+} // namespace velquor

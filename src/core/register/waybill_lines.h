@@ -1,0 +1,110 @@
+#pragma once
+
+#include "register/outcome.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QVariant>
+
+namespace velquor {
+
+class Session;
+
+/// The goods lines of one issued waybill (cpgrid on the register page, hgrid in the modification
+/// dialog), with their line edits. The model is read-only except for the one line opened by
+/// beginAdd() or beginEdit(); that line is written by commitLine(), in one transaction with the
+/// waybill's recomputed totals, or dropped by cancelLine() or the next load().
+class WaybillLines : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    struct Column
+    {
+        QString name;  ///< shdsp column
+        QString title; ///< grid title
+        bool visible;
+        bool numeric;
+    };
+    /// The line commands, guarded by the waybill's status.
+    enum class Op
+    {
+        Add,
+        Edit,
+        Delete
+    };
+    /// Where the command was given; the refusals are worded differently.
+    enum class Place
+    {
+        Register,
+        Dialog
+    };
+
+    /// The grid's columns: the eight shown, then the hidden ones.
+    static const QList<Column> &columns();
+    static int columnIndex(const QString &name);
+    /// The message refusing `op` on a waybill that is not "未打印".
+    static QString refusal(Place place, Op op);
+
+    explicit WaybillLines(const Session &session, QObject *parent = nullptr);
+
+    /// Reads the lines of the waybill `number` (none for an empty number); drops an open line edit.
+    Status load(const QString &number);
+    const QString &number() const { return m_number; }
+
+    /// Done when `op` may run on the loaded waybill; Nothing when no waybill is loaded.
+    Outcome check(Place place, Op op) const;
+    /// Appends an empty line for the loaded waybill and opens it for editing.
+    Outcome beginAdd(Place place);
+    /// Opens `row` for editing.
+    Outcome beginEdit(Place place, int row);
+    /// Deletes `row` from the data file at once (the caller has asked for confirmation).
+    Outcome removeLine(Place place, int row);
+    /// Writes the open line and the waybill's totals; Nothing when no line is open or the line was
+    /// appended and left untouched (it is then dropped).
+    Outcome commitLine();
+    /// Closes the open line without writing it.
+    void cancelLine();
+
+    /// The line open for editing, or -1.
+    int editRow() const { return m_editRow; }
+    bool hasUnsavedChange() const { return m_editRow >= 0 && m_dirty; }
+
+    /// Sum of the column `name` over the lines, as shown (unsaved values included).
+    double sum(const QString &name) const;
+    QVariant value(int row, const QString &name) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+signals:
+    /// Lines and the waybill's totals were written to the data file.
+    void written();
+    /// A shown value changed (footer sums need repainting).
+    void valuesChanged();
+    /// A typed value was not accepted; the message says why.
+    void valueRejected(const QString &message);
+
+private:
+    struct Line
+    {
+        QVariant id; ///< null for a line not written yet
+        QVariantList values;
+    };
+    Outcome prepare(Place place, Op op);
+    Outcome write(const Line &line);
+    void close();
+
+    const Session &m_session;
+    QString m_number;
+    QList<Line> m_lines;
+    int m_editRow = -1;
+    bool m_dirty = false;
+    Place m_editPlace = Place::Register;
+    Line m_original;
+};
+
+} // namespace velquor
