@@ -1,7 +1,7 @@
 #include "data/demo_data.h"
 #include "data/sql.h"
 #include "register/lines_grid.h"
-#include "register/pick_button.h"
+#include "register/row_pick_button.h"
 #include "register/register_list.h"
 #include "register/register_page.h"
 #include "register/waybill_edit_dialog.h"
@@ -104,7 +104,7 @@ private slots:
         QVERIFY(f.page->findChild<QLineEdit *>("rqedit")->text().isEmpty());
         from->setDate(QDate(2024, 4, 2));
         QCOMPARE(f.page->findChild<QLineEdit *>("rqedit")->text(), text::formatShortDate(QDate(2024, 4, 2)));
-        f.page->findChild<PickButton *>("szt")->pick(0);
+        f.page->findChild<RowPickButton *>("szt")->pick(0);
         QCOMPARE(f.page->findChild<QLineEdit *>("ztedit")->text(),
                  testing::scalarOrFail(f.t.session->db(), "SELECT MIN(状态) FROM shd").toString());
     }

@@ -3,7 +3,7 @@
 #include "data/session.h"
 #include "register/lines_grid.h"
 #include "register/outcome_report.h"
-#include "register/pick_button.h"
+#include "register/row_pick_button.h"
 #include "register/pick_lists.h"
 #include "register/register_list.h"
 #include "register/status_row_delegate.h"
@@ -158,9 +158,9 @@ QWidget *RegisterPage::buildFilters()
     grid->addWidget(boxWithButton(m_dateTo, m_pickTo), 0, 5);
 
     const auto pick = [this, panel](const char *name, QLineEdit *box) {
-        auto *button = new PickButton(panel);
+        auto *button = new RowPickButton(panel);
         button->setObjectName(QString::fromLatin1(name));
-        connect(button, &PickButton::picked, box, &QLineEdit::setText);
+        connect(button, &RowPickButton::picked, box, &QLineEdit::setText);
         return button;
     };
     m_shipper = addBox(panel, "khedit", 120);

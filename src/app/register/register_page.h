@@ -18,7 +18,7 @@ namespace velquor {
 class Dialogs;
 class FooterRow;
 class LinesGrid;
-class PickButton;
+class RowPickButton;
 class RegisterList;
 class Session;
 class WaybillLines;
@@ -89,9 +89,9 @@ private:
     QLineEdit *m_shipper = nullptr;
     QLineEdit *m_status = nullptr;
     QLineEdit *m_payment = nullptr;
-    PickButton *m_shipperPick = nullptr;
-    PickButton *m_statusPick = nullptr;
-    PickButton *m_paymentPick = nullptr;
+    RowPickButton *m_shipperPick = nullptr;
+    RowPickButton *m_statusPick = nullptr;
+    RowPickButton *m_paymentPick = nullptr;
     QLineEdit *m_goods = nullptr;
     QMenu *m_statusMenu = nullptr;
     QTableView *m_grid = nullptr;

@@ -1,11 +1,11 @@
-#include "register/pick_button.h"
+#include "register/row_pick_button.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
 
 namespace velquor {
 
-PickButton::PickButton(QWidget *parent) : QToolButton(parent), m_list(new QTableWidget(this))
+RowPickButton::RowPickButton(QWidget *parent) : QToolButton(parent), m_list(new QTableWidget(this))
 {
     setArrowType(Qt::DownArrow);
     setFocusPolicy(Qt::ClickFocus);
@@ -18,12 +18,12 @@ PickButton::PickButton(QWidget *parent) : QToolButton(parent), m_list(new QTable
     m_list->verticalHeader()->hide();
     m_list->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_list->setShowGrid(false);
-    connect(this, &QToolButton::clicked, this, &PickButton::showList);
+    connect(this, &QToolButton::clicked, this, &RowPickButton::showList);
     connect(m_list, &QTableWidget::cellClicked, this, [this](int row, int) { pick(row); });
     connect(m_list, &QTableWidget::cellActivated, this, [this](int row, int) { pick(row); });
 }
 
-void PickButton::setRows(const QList<QStringList> &rows)
+void RowPickButton::setRows(const QList<QStringList> &rows)
 {
     m_list->clear();
     m_list->setRowCount(int(rows.size()));
@@ -34,19 +34,19 @@ void PickButton::setRows(const QList<QStringList> &rows)
     m_list->resizeColumnsToContents();
 }
 
-int PickButton::rowCount() const
+int RowPickButton::rowCount() const
 {
     return m_list->rowCount();
 }
 
-void PickButton::pick(int row)
+void RowPickButton::pick(int row)
 {
     m_list->hide();
     if (const QTableWidgetItem *item = m_list->item(row, 0))
         emit picked(item->text());
 }
 
-void PickButton::showList()
+void RowPickButton::showList()
 {
     int listWidth = 4;
     for (int c = 0; c < m_list->columnCount(); ++c)

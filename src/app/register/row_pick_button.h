@@ -7,13 +7,13 @@ class QTableWidget;
 
 namespace velquor {
 
-/// The narrow drop-down button beside a filter box: pops up a list of rows and hands back the
+/// The narrow drop-down button beside a register filter box: pops up a list of rows and hands back the
 /// first column of the row picked.
-class PickButton : public QToolButton
+class RowPickButton : public QToolButton
 {
     Q_OBJECT
 public:
-    explicit PickButton(QWidget *parent = nullptr);
+    explicit RowPickButton(QWidget *parent = nullptr);
     /// Rows of the list; each row's first text is the value picked.
     void setRows(const QList<QStringList> &rows);
     int rowCount() const;
