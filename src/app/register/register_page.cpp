@@ -214,11 +214,7 @@ QWidget *RegisterPage::buildButtons()
     connect(button("fzbtn", QStringLiteral("复制 空运单货物&C")), &QPushButton::clicked, this,
             &RegisterPage::copyGoods);
     QPushButton *reprint = button("BitBtn7", QStringLiteral("空运单记录 打印&P"));
-    reprint->setEnabled(false);
-    connect(reprint, &QPushButton::clicked, this, [this] {
-        if (const QString number = currentWaybill(); !number.isEmpty())
-            emit reprintRequested(number);
-    });
+    connect(reprint, &QPushButton::clicked, this, &RegisterPage::requestReprint);
     row->addStretch();
     return bar;
 }
@@ -454,6 +450,12 @@ void RegisterPage::openEditDialog()
     m_dialogs.exec(&dialog);
     if (Status st = m_list.refresh(); !st)
         m_dialogs.error(this, st.error());
+}
+
+void RegisterPage::requestReprint()
+{
+    if (const QString number = currentWaybill(); !number.isEmpty())
+        emit reprintRequested(number);
 }
 
 } // namespace velquor

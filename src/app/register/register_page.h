@@ -51,11 +51,12 @@ public:
     void deleteWaybill();
     void copyGoods();
     void openEditDialog();
+    /// "空运单记录 打印&P"
+    void requestReprint();
 
 signals:
     void currentWaybillChanged(const QString &number);
-    /// "空运单记录 打印&P" on the waybill `number`. The button stays disabled until the printing
-    /// side enables it and answers this signal.
+    /// "空运单记录 打印&P" on the waybill `number`.
     void reprintRequested(const QString &number);
     /// The draft lines of `shipper` were replaced by the current waybill's goods.
     void goodsCopied(const QString &shipper);

@@ -3,9 +3,13 @@
 #include "data/data_folder.h"
 #include "data/session.h"
 #include "drafting/draft_header.h"
+#include "drafting/draft_lines.h"
 #include "drafting/drafting_page.h"
 #include "drafting/shipper_panel.h"
+#include "register/register_list.h"
 #include "register/register_page.h"
+#include "register/reprint.h"
+#include "register/waybill_lines.h"
 #include "shell/dialogs.h"
 #include "shell/focus_navigator.h"
 #include "shell/login_dialog.h"
@@ -67,7 +71,7 @@ MainWindow::MainWindow(Session &session, Dialogs &dialogs, QWidget *parent)
     buildMenu();
     connect(m_drafting, &DraftingPage::showShippersToggled, this, &MainWindow::setShippersVisible);
     connect(this, &MainWindow::activated, m_drafting, &DraftingPage::resetDatePickers);
-    connect(m_shippers, &ShipperPanel::shipperClicked, m_drafting, &DraftingPage::followShipper);
+    connectPages();
 
     // Commands placed out of sight that still answer their Alt keys.
     auto *help = new QShortcut(QKeySequence(QStringLiteral("Alt+H")), this);
@@ -80,6 +84,33 @@ MainWindow::MainWindow(Session &session, Dialogs &dialogs, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::connectPages()
+{
+    RegisterList &list = m_session.registerList();
+    const auto report = [this](const Status &st) {
+        if (!st)
+            m_dialogs.error(this, st.error());
+    };
+    connect(m_shippers, &ShipperPanel::shipperClicked, this, [this, &list, report](const QString &name) {
+        m_drafting->followShipper(name);
+        report(list.showShipper(name));
+    });
+    connect(m_shippers, &ShipperPanel::searched, this,
+            [&list, report](const QString &text) { report(list.showShipperLike(text)); });
+    connect(m_drafting, &DraftingPage::issued, this, [&list, report] { report(list.refresh()); });
+    m_register->setDraftShipperSource([this] { return m_session.draftHeader().shipperName(); });
+    connect(m_register, &RegisterPage::goodsCopied, this, [this, report] {
+        report(m_session.draftLines().reload());
+        m_pages->setCurrentIndex(0);
+    });
+    connect(m_register, &RegisterPage::reprintRequested, this, [this](const QString &number) {
+        const WaybillLines &lines = m_register->lines();
+        reprintWaybill(m_session, m_dialogs, this, number,
+                       {lines.sum(QStringLiteral("散数")), lines.sum(QStringLiteral("单位数量")),
+                        lines.sum(QStringLiteral("金额"))});
+    });
+}
 
 QWidget *MainWindow::buildBar()
 {

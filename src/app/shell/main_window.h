@@ -46,6 +46,8 @@ protected:
 
 private:
     void buildMenu();
+    /// Ties the shipper tree, the drafting page and the register page together.
+    void connectPages();
     QWidget *buildBar();
     void onNoticeTick();
     void prepareBackupFolder();

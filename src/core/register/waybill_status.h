@@ -39,5 +39,7 @@ Outcome changeStatus(const QSqlDatabase &db, const QString &right, const QString
 Outcome checkDeletable(const QSqlDatabase &db, const QString &number);
 /// Deletes a "未打印" waybill with its goods lines, all or nothing.
 Outcome deleteWaybill(const QSqlDatabase &db, const QString &number);
+/// After a reprint the waybill is 已打印, whatever its status was; no right is needed.
+Outcome markPrinted(const QSqlDatabase &db, const QString &number);
 
 } // namespace velquor::waybill_register

@@ -1,0 +1,38 @@
+#include "register/reprint.h"
+
+#include "data/session.h"
+#include "print/waybill_template.h"
+#include "register/register_list.h"
+#include "register/waybill_status.h"
+#include "shell/dialogs.h"
+#include "waybills/issued_waybill.h"
+
+namespace velquor {
+
+void reprintWaybill(Session &session, Dialogs &dialogs, QWidget *parent, const QString &number,
+                    const print::WaybillTotals &totals)
+{
+    if (number.isEmpty())
+        return;
+    const auto waybill = IssuedWaybill::load(session.db(), number);
+    if (!waybill) {
+        dialogs.error(parent, waybill.error());
+        return;
+    }
+    const auto page = print::waybill_template::prepare(
+        session.dataDir(), print::FillWaybillForm(waybill->header, waybill->lines, totals));
+    if (!page) {
+        dialogs.error(parent, page.error());
+        return;
+    }
+    dialogs.previewPrint(parent, page->job(QStringLiteral("空运提单 ") + number));
+    const Outcome marked = waybill_register::markPrinted(session.db(), number);
+    if (marked.kind == Outcome::Kind::Failed) {
+        dialogs.error(parent, marked.message);
+        return;
+    }
+    if (Status st = session.registerList().refresh(); !st)
+        dialogs.error(parent, st.error());
+}
+
+} // namespace velquor
