@@ -437,10 +437,9 @@ void HeaderPanel::pickConsignee(int index)
 
 void HeaderPanel::applyTotalRule()
 {
-    static bool running = false;
-    if (running)
+    if (m_applyingTotal)
         return;
-    running = true;
+    m_applyingTotal = true;
     DraftHeader &header = m_session.draftHeader();
     QStringList texts;
     for (const QString &column : amountColumns) {
@@ -458,7 +457,7 @@ void HeaderPanel::applyTotalRule()
         if (header.isLoaded() && header.value(kTotal).toDouble() != *total)
             header.setValue(kTotal, *total);
     }
-    running = false;
+    m_applyingTotal = false;
     if (!total)
         m_dialogs.error(m_charges, total.error());
 }

@@ -76,6 +76,7 @@ private:
     QLineEdit *m_number = nullptr;
     QString m_consigneeShipper;
     bool m_filling = false;
+    bool m_applyingTotal = false; // the rule itself writes "0" into empty boxes
 };
 
 } // namespace velquor

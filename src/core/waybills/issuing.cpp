@@ -7,6 +7,7 @@
 #include "data/transaction.h"
 #include "drafting/consignees.h"
 #include "drafting/draft_cleanup.h"
+#include "drafting/field_text.h"
 #include "util/text.h"
 #include "waybills/numbering.h"
 
@@ -18,11 +19,6 @@ namespace {
 QString noLinesMessage()
 {
     return QStringLiteral("空运货物不能为空!");
-}
-
-QString notADateMessage(const QString &s)
-{
-    return QStringLiteral("'%1' is not a valid date").arg(s);
 }
 
 /// A resolved issue number; `counted` when it was drawn from the djno counter, which then has to
@@ -97,7 +93,7 @@ Result<QVariant> dateValue(const QString &boxText, bool emptyIsNull)
         return QVariant();
     const auto date = text::parseDate(boxText);
     if (!date)
-        return Status::failure(notADateMessage(boxText));
+        return Status::failure(field_text::notADateMessage(boxText));
     return QVariant(date->toString(Qt::ISODate));
 }
 
