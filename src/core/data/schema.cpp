@@ -192,6 +192,9 @@ QStringList createStatements()
     }
     out << QStringLiteral("CREATE UNIQUE INDEX shd_number ON shd(送货单号)")
         << QStringLiteral("CREATE INDEX shd_date_number ON shd(日期, 送货单号)")
+        // The register's free-text filter reads these columns of every waybill in number order.
+        << QStringLiteral("CREATE INDEX shd_register ON shd(送货单号, 日期, 状态, 客户名称, 联系电话, 收款方式, 日期2, "
+                          "总金额)")
         << QStringLiteral("CREATE INDEX shd_shipper ON shd(客户名称)")
         << QStringLiteral("CREATE INDEX shdsp_number ON shdsp(送货单号, id)")
         << QStringLiteral("CREATE INDEX cust_father ON cust(fatherid)")

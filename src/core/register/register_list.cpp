@@ -1,5 +1,7 @@
 #include "register/register_list.h"
 
+#include <QSet>
+
 #include "data/dialect.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -177,24 +179,100 @@ Status RegisterList::sortByColumn(int column)
 
 Status RegisterList::load(const RegisterStatement &statement)
 {
-    auto query =
-        sql::run(m_session.db(), QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + statement.from,
-                 statement.values);
-    if (!query)
-        return query.status();
-    beginResetModel();
+    const RegisterStatement previous = m_statement;
     m_statement = statement;
+    auto content = smallListContent();
+    if (content && !content->complete)
+        content = largeListContent();
+    if (!content) {
+        m_statement = previous;
+        return content.status();
+    }
+    beginResetModel();
     m_open = true;
-    m_rows = query->next() ? query->value(0).toInt() : 0;
-    m_total = m_rows > 0 ? query->value(1).toDouble() : 0;
+    m_rows = content->rows;
+    m_total = content->total;
     m_pages.clear();
     m_recent.clear();
     m_keys.clear();
     m_keysRead = false;
     m_failureReported = false;
+    for (int i = 0; i < content->pages.size(); ++i) {
+        m_pages.insert(i, content->pages[i]);
+        m_recent.append(i);
+    }
     endResetModel();
     emit reloaded();
     return Status::success();
+}
+
+Result<RegisterList::Content> RegisterList::smallListContent() const
+{
+    // One unordered pass finds the rows when they are few (the usual case while typing a search):
+    // cheaper than walking the whole register in number order to fill the first screen.
+    const int fewRows = pageSize * pagesKept;
+    const QString key = dialect::rowId(QStringLiteral("shd"));
+    QVariantList values = m_statement.values;
+    values << fewRows + 1;
+    auto query = sql::run(m_session.db(), QStringLiteral("SELECT %1, shd.总金额 ").arg(key) + m_statement.from +
+                                              QStringLiteral(" LIMIT ?"),
+                          values);
+    if (!query)
+        return query.status();
+    Content content;
+    QSet<qint64> keys;
+    while (query->next()) {
+        keys.insert(query->value(0).toLongLong());
+        content.total += query->value(1).toDouble();
+        ++content.rows;
+    }
+    if (content.rows > fewRows)
+        return Content{};
+    content.complete = true;
+    if (content.rows == 0)
+        return content;
+    // All of them, in the statement's order, restricted to the rows found.
+    QStringList marks;
+    QVariantList restricted = m_statement.values;
+    for (qint64 k : std::as_const(keys)) {
+        marks.append(QStringLiteral("?"));
+        restricted.append(k);
+    }
+    RegisterStatement few = m_statement;
+    few.from += (few.from.contains(QLatin1String(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) +
+                key + QStringLiteral(" IN (") + marks.join(u',') + u')';
+    auto rows = sql::run(m_session.db(), few.select(selectedColumns()), restricted);
+    if (!rows)
+        return rows.status();
+    const int width = int(columns().size());
+    while (rows->next()) {
+        if (content.pages.isEmpty() || content.pages.last().size() == pageSize)
+            content.pages.append(Page());
+        QVariantList row;
+        row.reserve(width);
+        for (int c = 0; c < width; ++c)
+            row.append(rows->value(c));
+        content.pages.last().append(row);
+    }
+    return content;
+}
+
+Result<RegisterList::Content> RegisterList::largeListContent() const
+{
+    // Many rows: the first screen in the statement's order, the count and footer from one aggregate.
+    auto first = readByOffset(0);
+    if (!first)
+        return first.status();
+    auto query = sql::run(m_session.db(), QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + m_statement.from,
+                          m_statement.values);
+    if (!query)
+        return query.status();
+    Content content;
+    content.complete = true;
+    content.rows = query->next() ? query->value(0).toInt() : 0;
+    content.total = content.rows > 0 ? query->value(1).toDouble() : 0;
+    content.pages.append(*first);
+    return content;
 }
 
 const RegisterList::Page *RegisterList::page(int index) const

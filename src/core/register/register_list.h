@@ -80,7 +80,17 @@ private:
     const Page *page(int index) const;
     Result<Page> readByOffset(int index) const;
     Result<Page> readByKey(int index) const;
+    /// What a statement lists: its row count, its sum of 总金额 and the pages read with it.
+    struct Content
+    {
+        bool complete = false;
+        int rows = 0;
+        double total = 0;
+        QList<Page> pages;
+    };
     Status load(const RegisterStatement &statement);
+    Result<Content> smallListContent() const;
+    Result<Content> largeListContent() const;
 
     const Session &m_session;
     RegisterStatement m_statement;
