@@ -10,6 +10,8 @@
 #include "shell/main_window.h"
 #include "shell/scripted_dialogs.h"
 #include "support/temp_session.h"
+#include "util/text.h"
+#include "widgets/date_button.h"
 #include "widgets/footer_row.h"
 #include "widgets/pick_button.h"
 
@@ -263,6 +265,28 @@ private slots:
         QVERIFY2(f.dialogs.lastMessage().contains("hwpm5"), qPrintable(f.dialogs.lastMessage()));
         QCOMPARE(f.dialogs.printed.size(), 1);
         QCOMPARE(f.scalar("SELECT count(*) FROM shd").toInt(), 1);
+    }
+
+    void consigneePickAndDatePickers()
+    {
+        Fixture f;
+        testing::execOrFail(f.t.session->db(),
+                            "INSERT INTO shr (收货人, 地址, 邮编, 电话号码, 托运人) VALUES ('昆明酒楼', '滇池路20号', '650228', "
+                            "'0871-1', 'Cargo'), ('别家', 'x', 'y', 'z', 'Acme')");
+        auto *xzshr = f.window->findChild<PickButton *>("xzshr");
+        QCOMPARE(xzshr->entries(), QStringList({"昆明酒楼"})); // only the shipper's own consignees
+        xzshr->choose(0);
+        QCOMPARE(f.box("sdz")->text(), QString("滇池路20号"));
+        QCOMPARE(f.box("syb")->text(), QString("650228"));
+        QCOMPARE(f.box("sdh")->text(), QString("0871-1"));
+
+        auto *hbrq1 = f.window->findChild<DateButton *>("hbrq1");
+        hbrq1->pick(QDate(2024, 6, 9));
+        QCOMPARE(f.box("rq1edit")->text(), text::formatShortDate(QDate(2024, 6, 9)));
+        // Activating the window puts today into the pickers and leaves the texts alone.
+        emit f.window->activated();
+        QCOMPARE(hbrq1->date(), QDate(2024, 5, 1));
+        QCOMPARE(f.box("rq1edit")->text(), text::formatShortDate(QDate(2024, 6, 9)));
     }
 
     void leavingABoxSurvivesARestart()
