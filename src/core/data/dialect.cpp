@@ -46,6 +46,11 @@ QString rowId(const QString &table)
     return table + QStringLiteral(".rowid");
 }
 
+QString materialized()
+{
+    return QStringLiteral("MATERIALIZED");
+}
+
 QString beginWrite()
 {
     return QStringLiteral("BEGIN IMMEDIATE");

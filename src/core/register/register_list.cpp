@@ -1,7 +1,5 @@
 #include "register/register_list.h"
 
-#include <QSet>
-
 #include "data/dialect.h"
 #include "data/schema.h"
 #include "data/session.h"
@@ -209,51 +207,35 @@ Status RegisterList::load(const RegisterStatement &statement)
 Result<RegisterList::Content> RegisterList::smallListContent() const
 {
     // One unordered pass finds the rows when they are few (the usual case while typing a search):
-    // cheaper than walking the whole register in number order to fill the first screen.
-    const int fewRows = pageSize * pagesKept;
-    const QString key = dialect::rowId(QStringLiteral("shd"));
+    // cheaper than walking the whole register in number order to fill the first screen. The few
+    // rows are then put in the statement's order.
+    const int fewRows = 3 * pageSize;
     QVariantList values = m_statement.values;
     values << fewRows + 1;
-    auto query = sql::run(m_session.db(), QStringLiteral("SELECT %1, shd.总金额 ").arg(key) + m_statement.from +
-                                              QStringLiteral(" LIMIT ?"),
-                          values);
+    // Materialised, so that the database does not fold the pass into the ordered walk.
+    QString statement = QStringLiteral("WITH few AS %1 (SELECT shd.* %2 LIMIT ?) SELECT %3 FROM few AS shd")
+                            .arg(dialect::materialized(), m_statement.from, selectedColumns());
+    if (!m_statement.orderBy.isEmpty())
+        statement += QStringLiteral(" ORDER BY ") + m_statement.orderBy;
+    auto query = sql::run(m_session.db(), statement, values);
     if (!query)
         return query.status();
     Content content;
-    QSet<qint64> keys;
-    while (query->next()) {
-        keys.insert(query->value(0).toLongLong());
-        content.total += query->value(1).toDouble();
-        ++content.rows;
-    }
-    if (content.rows > fewRows)
-        return Content{};
-    content.complete = true;
-    if (content.rows == 0)
-        return content;
-    // All of them, in the statement's order, restricted to the rows found.
-    QStringList marks;
-    QVariantList restricted = m_statement.values;
-    for (qint64 k : std::as_const(keys)) {
-        marks.append(QStringLiteral("?"));
-        restricted.append(k);
-    }
-    RegisterStatement few = m_statement;
-    few.from += (few.from.contains(QLatin1String(" WHERE ")) ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ")) +
-                key + QStringLiteral(" IN (") + marks.join(u',') + u')';
-    auto rows = sql::run(m_session.db(), few.select(selectedColumns()), restricted);
-    if (!rows)
-        return rows.status();
     const int width = int(columns().size());
-    while (rows->next()) {
+    const int totalColumn = columnIndex(QStringLiteral("总金额"));
+    while (query->next()) {
+        if (++content.rows > fewRows)
+            return Content{};
         if (content.pages.isEmpty() || content.pages.last().size() == pageSize)
             content.pages.append(Page());
         QVariantList row;
         row.reserve(width);
         for (int c = 0; c < width; ++c)
-            row.append(rows->value(c));
+            row.append(query->value(c));
+        content.total += row.value(totalColumn).toDouble();
         content.pages.last().append(row);
     }
+    content.complete = true;
     return content;
 }
 

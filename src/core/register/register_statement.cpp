@@ -65,10 +65,26 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
     return out;
 }
 
+namespace {
+
+/// The distinct values of an indexed shdsp column that match a LIKE pattern. The values are few
+/// (goods codes and names repeat across lines), so they are walked with one index seek each
+/// instead of testing the pattern on every one of a million lines.
+QString matchingGoodsValues(const QString &column)
+{
+    return QStringLiteral("(WITH RECURSIVE d(x) AS (SELECT min(%1) FROM shdsp UNION ALL "
+                          "SELECT (SELECT min(%1) FROM shdsp WHERE %1 > d.x) FROM d WHERE d.x IS NOT NULL) "
+                          "SELECT x FROM d WHERE x LIKE ?)")
+        .arg(column);
+}
+
+} // namespace
+
 RegisterStatement SearchRegisterByGoods(const QString &text)
 {
-    return {QStringLiteral("FROM shd INNER JOIN shdsp ON shd.送货单号 = shdsp.送货单号 "
-                           "WHERE (shdsp.商品编号 LIKE ? OR shdsp.名称 LIKE ?)"),
+    return {QStringLiteral("FROM shd INNER JOIN shdsp ON shd.送货单号 = shdsp.送货单号 WHERE (shdsp.商品编号 IN ") +
+                matchingGoodsValues(QStringLiteral("商品编号")) + QStringLiteral(" OR shdsp.名称 IN ") +
+                matchingGoodsValues(QStringLiteral("名称")) + u')',
             {contains(text), contains(text)},
             highestNumberFirst};
 }
