@@ -87,8 +87,9 @@ GoodsGrid::GoodsGrid(Session &session, Dialogs &dialogs, QWidget *parent)
     setModel(&lines);
     for (int c = DraftLines::visibleColumns; c < DraftLines::columns().size(); ++c)
         setColumnHidden(c, true);
-    verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setMinimumSectionSize(20);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->hide();
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
