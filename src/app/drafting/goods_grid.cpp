@@ -25,7 +25,7 @@ int nameColumn()
 }
 
 /// The 货物品名 cell: a drop-down arrow always shown; opening the list empties the code,
-/// specification, rate class and rate so that the chosen name brings its own.
+/// model (规格型号), rate class and rate so that the chosen name brings its own.
 class NameDelegate : public QStyledItemDelegate
 {
 public:

@@ -51,4 +51,15 @@ Result<QList<QVariantMap>> rows(const QSqlDatabase &db, const QString &statement
     return out;
 }
 
+Result<QStringList> texts(const QSqlDatabase &db, const QString &statement, const QVariantList &args)
+{
+    auto query = run(db, statement, args);
+    if (!query)
+        return query.status();
+    QStringList out;
+    while (query->next())
+        out.append(query->value(0).toString());
+    return out;
+}
+
 } // namespace velquor::sql

@@ -52,7 +52,7 @@ public:
     qint64 lineId(int row) const;
     /// Sets a cell from its typed text and applies the rules; refuses a text that is not a number.
     Status setCell(int row, const QString &column, const QString &text);
-    /// The drop-down of 货物品名 was opened: code, specification and rate class emptied, rate cleared.
+    /// The drop-down of 货物品名 was opened: code, model (规格型号) and rate class emptied, rate cleared.
     Status clearForNamePick(int row);
     /// Appends a line owned by the shipper; returns its row.
     Result<int> addLine();

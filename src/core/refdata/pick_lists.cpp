@@ -3,24 +3,9 @@
 #include "data/sql.h"
 
 namespace velquor::pick_lists {
-namespace {
-
-Result<QStringList> column(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {})
-{
-    auto query = sql::run(db, statement, args);
-    if (!query)
-        return query.status();
-    QStringList out;
-    while (query->next())
-        out.append(query->value(0).toString());
-    return out;
-}
-
-} // namespace
-
 Result<QStringList> origins(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("SELECT 始发站 FROM sfz ORDER BY 始发站"));
+    return sql::texts(db, QStringLiteral("SELECT 始发站 FROM sfz ORDER BY 始发站"));
 }
 
 Result<QList<Destination>> destinations(const QSqlDatabase &db)
@@ -36,17 +21,17 @@ Result<QList<Destination>> destinations(const QSqlDatabase &db)
 
 Result<QStringList> arrivals(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("SELECT 到达站 FROM ddz ORDER BY 到达站"));
+    return sql::texts(db, QStringLiteral("SELECT 到达站 FROM ddz ORDER BY 到达站"));
 }
 
 Result<QStringList> carriers(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("SELECT 承运人 FROM cyr ORDER BY 承运人"));
+    return sql::texts(db, QStringLiteral("SELECT 承运人 FROM cyr ORDER BY 承运人"));
 }
 
 Result<QStringList> flights(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("SELECT 航班 FROM kyhb ORDER BY 航班"));
+    return sql::texts(db, QStringLiteral("SELECT 航班 FROM kyhb ORDER BY 航班"));
 }
 
 Result<QList<Consignee>> consignees(const QSqlDatabase &db, const QString &shipper)
@@ -64,19 +49,19 @@ Result<QList<Consignee>> consignees(const QSqlDatabase &db, const QString &shipp
 
 Result<QStringList> paymentMethods(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("SELECT DISTINCT 收款方式 FROM shd WHERE 收款方式 <> '' ORDER BY 收款方式"));
+    return sql::texts(db, QStringLiteral("SELECT DISTINCT 收款方式 FROM shd WHERE 收款方式 <> '' ORDER BY 收款方式"));
 }
 
 Result<QStringList> placesOfIssue(const QSqlDatabase &db)
 {
-    return column(db, QStringLiteral("SELECT DISTINCT 填开地点 FROM shd WHERE 填开地点 <> '' ORDER BY 填开地点"));
+    return sql::texts(db, QStringLiteral("SELECT DISTINCT 填开地点 FROM shd WHERE 填开地点 <> '' ORDER BY 填开地点"));
 }
 
 Result<QStringList> goodsNames(const QSqlDatabase &db, bool perShipper, const QString &shipper)
 {
     if (perShipper)
-        return column(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp WHERE 客户名称 = ? ORDER BY 名称"), {shipper});
-    return column(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp ORDER BY 名称"));
+        return sql::texts(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp WHERE 客户名称 = ? ORDER BY 名称"), {shipper});
+    return sql::texts(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp ORDER BY 名称"));
 }
 
 } // namespace velquor::pick_lists

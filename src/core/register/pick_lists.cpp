@@ -1,20 +1,14 @@
 #include "register/pick_lists.h"
 
 #include "data/sql.h"
+#include "refdata/pick_lists.h"
 
 namespace velquor::waybill_register {
 namespace {
 
 Result<QStringList> distinct(const QSqlDatabase &db, const QString &column)
 {
-    auto query =
-        sql::run(db, QStringLiteral("SELECT DISTINCT %1 FROM shd WHERE %1 <> '' ORDER BY %1").arg(column));
-    if (!query)
-        return query.status();
-    QStringList out;
-    while (query->next())
-        out.append(query->value(0).toString());
-    return out;
+    return sql::texts(db, QStringLiteral("SELECT DISTINCT %1 FROM shd WHERE %1 <> '' ORDER BY %1").arg(column));
 }
 
 } // namespace
@@ -32,7 +26,7 @@ Result<PickLists> readPickLists(const QSqlDatabase &db)
     auto statuses = distinct(db, QStringLiteral("状态"));
     if (!statuses)
         return statuses.status();
-    auto payments = distinct(db, QStringLiteral("收款方式"));
+    auto payments = pick_lists::paymentMethods(db);
     if (!payments)
         return payments.status();
     lists.statuses = *statuses;
