@@ -6,6 +6,7 @@
 #include "refdata/pick_lists.h"
 #include "shell/dialogs.h"
 #include "util/text.h"
+#include "widgets/box_with_button.h"
 #include "widgets/date_button.h"
 #include "widgets/pick_button.h"
 
@@ -56,18 +57,6 @@ QLabel *caption(const QString &text, QWidget *parent)
     auto *l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
-}
-
-/// A box with its drop-down button glued to its right end.
-QWidget *withButton(QWidget *box, QWidget *button, QWidget *parent)
-{
-    auto *w = new QWidget(parent);
-    auto *l = new QHBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(0);
-    l->addWidget(box, 1);
-    l->addWidget(button);
-    return w;
 }
 
 } // namespace
@@ -213,12 +202,12 @@ void HeaderPanel::buildTitle()
     grid->setVerticalSpacing(3);
     int row = 0;
     grid->addWidget(caption(QStringLiteral("始发站："), p), row, 0);
-    grid->addWidget(withButton(sfedit, pickButton("sfz", sfedit, [db] { return orEmpty(pick_lists::origins(db)); }), p),
+    grid->addWidget(boxWithButton(sfedit, pickButton("sfz", sfedit, [db] { return orEmpty(pick_lists::origins(db)); }), p),
                     row, 1);
     grid->addWidget(caption(QStringLiteral("目的站："), p), row, 2);
-    grid->addWidget(withButton(mdedit, mdz, p), row, 3);
+    grid->addWidget(boxWithButton(mdedit, mdz, p), row, 3);
     auto *numberRow = new QHBoxLayout;
-    numberRow->addWidget(withButton(m_printDate, kp, p), 3);
+    numberRow->addWidget(boxWithButton(m_printDate, kp, p), 3);
     numberRow->addWidget(caption(QStringLiteral("打印单号："), p));
     numberRow->addWidget(m_number, 3);
     grid->addWidget(caption(QStringLiteral("打印日期："), p), row, 4);
@@ -240,7 +229,7 @@ void HeaderPanel::buildTitle()
     grid->addWidget(yjxyh, row, 5, 2, 1);
     ++row;
     grid->addWidget(caption(QStringLiteral("收货人："), p), row, 0);
-    grid->addWidget(withButton(shrname, xzshr, p), row, 1, 1, 3);
+    grid->addWidget(boxWithButton(shrname, xzshr, p), row, 1, 1, 3);
     ++row;
     grid->addWidget(caption(QStringLiteral("地址："), p), row, 0);
     grid->addWidget(sdz, row, 1, 1, 3);
@@ -261,8 +250,8 @@ void HeaderPanel::buildTitle()
         auto *l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(3);
-        l->addWidget(withButton(a, aButton, p), 1);
-        l->addWidget(withButton(b, bButton, p), 1);
+        l->addWidget(boxWithButton(a, aButton, p), 1);
+        l->addWidget(boxWithButton(b, bButton, p), 1);
         return w;
     };
     const QList<std::tuple<QString, QLineEdit *, const char *, QString, QLineEdit *, const char *>> legs = {
@@ -272,9 +261,9 @@ void HeaderPanel::buildTitle()
     for (const auto &[stationLabel, station, stationButton, carrierLabel, carrier, carrierButton] : legs) {
         ++row;
         grid->addWidget(caption(stationLabel, p), row, 0);
-        grid->addWidget(withButton(station, pickButton(stationButton, station, stations), p), row, 1);
+        grid->addWidget(boxWithButton(station, pickButton(stationButton, station, stations), p), row, 1);
         grid->addWidget(caption(carrierLabel, p), row, 2);
-        grid->addWidget(withButton(carrier, pickButton(carrierButton, carrier, carriers), p), row, 3);
+        grid->addWidget(boxWithButton(carrier, pickButton(carrierButton, carrier, carriers), p), row, 3);
     }
     grid->addWidget(caption(QStringLiteral("航班/日期："), p), row - 2, 4);
     grid->addWidget(pair(hb1edit, pickButton("hb1", hb1edit, flights), rq1edit, dateButton("hbrq1", rq1edit)), row - 2, 5);
@@ -358,13 +347,13 @@ void HeaderPanel::buildCharges()
     second->addWidget(caption(QStringLiteral("总金额："), p));
     second->addWidget(zje, 2);
     second->addWidget(caption(QStringLiteral("付款方式："), p));
-    second->addWidget(withButton(fkedit, pickButton("fk", fkedit, [db] { return orEmpty(pick_lists::paymentMethods(db)); }), p),
+    second->addWidget(boxWithButton(fkedit, pickButton("fk", fkedit, [db] { return orEmpty(pick_lists::paymentMethods(db)); }), p),
                       2);
     second->addWidget(caption(QStringLiteral("填开日期："), p));
-    second->addWidget(withButton(tkrqedit, dateButton("tkrq", tkrqedit), p), 2);
+    second->addWidget(boxWithButton(tkrqedit, dateButton("tkrq", tkrqedit), p), 2);
     second->addWidget(caption(QStringLiteral("填开地点："), p));
     second->addWidget(
-        withButton(tkddedit, pickButton("tkdd", tkddedit, [db] { return orEmpty(pick_lists::placesOfIssue(db)); }), p), 2);
+        boxWithButton(tkddedit, pickButton("tkdd", tkddedit, [db] { return orEmpty(pick_lists::placesOfIssue(db)); }), p), 2);
     grid->addLayout(second, 1, 0, 1, column);
 }
 

@@ -12,6 +12,7 @@
 #include "register/waybill_lines.h"
 #include "shell/dialogs.h"
 #include "util/text.h"
+#include "widgets/box_with_button.h"
 #include "widgets/footer_row.h"
 
 #include <QCalendarWidget>
@@ -122,15 +123,6 @@ QWidget *RegisterPage::buildFilters()
     grid->setHorizontalSpacing(2);
     grid->setVerticalSpacing(4);
 
-    const auto boxWithButton = [panel](QLineEdit *box, QWidget *button) {
-        auto *pair = new QWidget(panel);
-        auto *row = new QHBoxLayout(pair);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(1);
-        row->addWidget(box, 1);
-        row->addWidget(button);
-        return pair;
-    };
     const auto picker = [panel](const char *name, QLineEdit *box) {
         auto *edit = new QDateEdit(panel);
         edit->setObjectName(QString::fromLatin1(name));
@@ -153,9 +145,9 @@ QWidget *RegisterPage::buildFilters()
     grid->addWidget(label(QStringLiteral("智能查询："), panel), 0, 0);
     grid->addWidget(m_free, 0, 1);
     grid->addWidget(label(QStringLiteral("日期从："), panel), 0, 2);
-    grid->addWidget(boxWithButton(m_dateFrom, m_pickFrom), 0, 3);
+    grid->addWidget(boxWithButton(m_dateFrom, m_pickFrom, panel), 0, 3);
     grid->addWidget(label(QStringLiteral("日期到："), panel), 0, 4);
-    grid->addWidget(boxWithButton(m_dateTo, m_pickTo), 0, 5);
+    grid->addWidget(boxWithButton(m_dateTo, m_pickTo, panel), 0, 5);
 
     const auto pick = [this, panel](const char *name, QLineEdit *box) {
         auto *button = new RowPickButton(panel);
@@ -170,11 +162,11 @@ QWidget *RegisterPage::buildFilters()
     m_statusPick = pick("szt", m_status);
     m_paymentPick = pick("skloc", m_payment);
     grid->addWidget(label(QStringLiteral("托运人："), panel), 1, 0);
-    grid->addWidget(boxWithButton(m_shipper, m_shipperPick), 1, 1);
+    grid->addWidget(boxWithButton(m_shipper, m_shipperPick, panel), 1, 1);
     grid->addWidget(label(QStringLiteral("状态："), panel), 1, 2);
-    grid->addWidget(boxWithButton(m_status, m_statusPick), 1, 3);
+    grid->addWidget(boxWithButton(m_status, m_statusPick, panel), 1, 3);
     grid->addWidget(label(QStringLiteral("付款方式："), panel), 1, 4);
-    grid->addWidget(boxWithButton(m_payment, m_paymentPick), 1, 5);
+    grid->addWidget(boxWithButton(m_payment, m_paymentPick, panel), 1, 5);
     grid->setColumnStretch(1, 3);
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(5, 2);
