@@ -95,6 +95,47 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("yf"));
     }
 
+    void loginByKeyboardAlone()
+    {
+        testing::TempSession t;
+        ScriptedDialogs dialogs;
+        LoginDialog login(*t.session, dialogs);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        const auto focus = [] { return QApplication::focusWidget()->objectName(); };
+        QCOMPARE(focus(), QString("dlbtn"));
+        auto *uid = login.findChild<QLineEdit *>("UID");
+        uid->setFocus();
+        QTest::keyClicks(uid, "a");
+        // Neither Enter nor Esc may leave the dialog on the way to the login button.
+        for (const char *box : {"UID", "upass"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY2(login.isVisible(), box);
+            QCOMPARE(focus(), QString(box));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY2(login.isVisible(), box);
+        }
+        QCOMPARE(focus(), QString("dlbtn"));
+        QVERIFY(dialogs.messages.isEmpty());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(login.result(), int(QDialog::Accepted));
+        QCOMPARE(t.session->user().name, QString("A"));
+    }
+
+    void loginIsLeftByQuitOnly()
+    {
+        testing::TempSession t;
+        ScriptedDialogs dialogs;
+        LoginDialog login(*t.session, dialogs);
+        login.show();
+        QVERIFY(QTest::qWaitForWindowActive(&login));
+        QVERIFY(!login.close());
+        QVERIFY(login.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(!login.isVisible());
+        QCOMPARE(login.result(), int(QDialog::Rejected));
+    }
+
     void quittingAtLoginEndsTheProgram()
     {
         testing::TempSession t;

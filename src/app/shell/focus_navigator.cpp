@@ -1,12 +1,12 @@
 #include "shell/focus_navigator.h"
 
-#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace velquor {
@@ -21,9 +21,6 @@ bool keepsOwnKeys(QWidget *w, int key)
     if (auto *combo = qobject_cast<QComboBox *>(w); combo && (combo->view()->isVisible() || key != Qt::Key_Return))
         return true;
     if (qobject_cast<QAbstractSpinBox *>(w) && key != Qt::Key_Return && key != Qt::Key_Enter)
-        return true;
-    // A focused button takes Enter as a press.
-    if (qobject_cast<QAbstractButton *>(w) && (key == Qt::Key_Return || key == Qt::Key_Enter))
         return true;
     // Widgets inside a grid's editor belong to the grid.
     for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
@@ -59,6 +56,12 @@ bool FocusNavigator::eventFilter(QObject *watched, QEvent *event)
     const bool back = k == Qt::Key_Up;
     if ((!forward && !back) || keepsOwnKeys(w, k))
         return false;
+    // A focused command button takes Enter as a press; other buttons (pick-lists, dates, check
+    // boxes) pass the focus on like any box.
+    if (auto *button = qobject_cast<QPushButton *>(w); button && k != Qt::Key_Down && k != Qt::Key_Up) {
+        button->click();
+        return true;
+    }
     QWidget *target = w;
     do {
         target = forward ? target->nextInFocusChain() : target->previousInFocusChain();

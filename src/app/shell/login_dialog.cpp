@@ -2,6 +2,7 @@
 
 #include "data/session.h"
 #include "shell/dialogs.h"
+#include "shell/focus_navigator.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -44,8 +45,10 @@ LoginDialog::LoginDialog(Session &session, Dialogs &dialogs, QWidget *parent)
     m_login->setObjectName(QStringLiteral("dlbtn"));
     auto *quit = new QPushButton(QStringLiteral("&X 退出"), this);
     quit->setObjectName(QStringLiteral("BitBtn2"));
+    // Enter moves from box to box and presses only the button that has the focus; an auto-default
+    // button would take an Enter meant for the boxes.
     for (QPushButton *b : {m_login, quit})
-        b->setAutoDefault(true);
+        b->setAutoDefault(false);
 
     auto *form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("用 户："), this), 0, 0);
@@ -75,11 +78,15 @@ LoginDialog::LoginDialog(Session &session, Dialogs &dialogs, QWidget *parent)
     layout->addWidget(status);
     setFixedWidth(380);
 
-    connect(m_uid, &QLineEdit::returnPressed, m_pass, qOverload<>(&QWidget::setFocus));
-    connect(m_pass, &QLineEdit::returnPressed, m_login, qOverload<>(&QWidget::setFocus));
     connect(m_login, &QPushButton::clicked, this, &LoginDialog::logIn);
-    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(quit, &QPushButton::clicked, this, [this] { QDialog::reject(); });
+    FocusNavigator::install(this);
     loadUsers();
+}
+
+void LoginDialog::reject()
+{
+    // Esc and the window manager's close do not end the program; "&X 退出" does.
 }
 
 void LoginDialog::showEvent(QShowEvent *event)

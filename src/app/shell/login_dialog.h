@@ -29,6 +29,10 @@ public:
     /// The name typed in the user box; the reduced user editor shows this user's rows.
     QString typedName() const;
 
+public slots:
+    /// Does nothing: the dialog is left only by logging in or by "&X 退出".
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
