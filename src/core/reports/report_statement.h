@@ -1,0 +1,50 @@
+#pragma once
+
+#include "reports/report_columns.h"
+#include "util/result.h"
+
+#include <QString>
+#include <QVariantList>
+
+namespace velquor::reports {
+
+/// The four filter boxes of the statistics window, as typed.
+struct ReportInputs
+{
+    QString dateFrom; ///< fedit
+    QString dateTo;   ///< tedit
+    QString shipper;  ///< khedit: a LIKE pattern, used as typed
+    QString goods;    ///< hpedit: a LIKE pattern, used as typed (statement only)
+};
+
+/// What one kind of report reads, in parts: the FROM/WHERE over shd and shdsp with its bound
+/// values, and for the grouped kinds the grouping. The statement kind lists goods lines in
+/// `orderBy`; the grouped kinds return one row per group in `orderBy`.
+struct ReportStatement
+{
+    ReportKind kind = ReportKind::Statement;
+    QString from; ///< "FROM shd ... WHERE ..." with '?' placeholders
+    QVariantList values;
+    QString groupBy;
+    QString orderBy;
+
+    /// The statement listing the rows: the 50 grid columns for the statement kind; for the
+    /// grouped kinds shipper, year, month and the sums of 散数, 单位数量, 数量, 金额, each row
+    /// also carrying the four grand totals.
+    QString rowsSql() const;
+    /// One row: the number of goods lines and the sums of 散数, 单位数量, 数量, 金额.
+    QString totalsSql() const;
+};
+
+/// The 50 grid columns of a statement row, qualified, in the order of reportColumns().
+QString statementColumnsSql();
+
+/// The message refusing a run of `kind` whose required boxes are not all filled; empty when the
+/// run may go ahead.
+QString missingInputMessage(ReportKind kind, const ReportInputs &inputs);
+
+/// The statement for `kind`. Fails, naming the text, when a date box that the kind uses holds no
+/// readable date.
+Result<ReportStatement> reportStatement(ReportKind kind, const ReportInputs &inputs);
+
+} // namespace velquor::reports
