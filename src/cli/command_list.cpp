@@ -4,6 +4,7 @@
 #include "cli/issue_command.h"
 #include "cli/number_command.h"
 #include "cli/print_command.h"
+#include "cli/report_command.h"
 
 namespace velquor::cli {
 
@@ -15,6 +16,7 @@ QList<Command> commands()
         numberCommand(),
         issueCommand(),
         printCommand(),
+        reportCommand(),
     };
 }
 

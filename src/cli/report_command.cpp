@@ -1,0 +1,109 @@
+#include "cli/report_command.h"
+
+#include "data/company_profile.h"
+#include "data/data_folder.h"
+#include "data/session.h"
+#include "print/statement_print.h"
+#include "reports/print_columns.h"
+#include "reports/report_model.h"
+
+namespace velquor::cli {
+namespace {
+
+/// The kind named in full, or by one of the short names scripts find easier to type.
+std::optional<reports::ReportKind> kindOf(const QString &name)
+{
+    using K = reports::ReportKind;
+    const QHash<QString, K> shortNames = {{QStringLiteral("statement"), K::Statement},
+                                          {QStringLiteral("shipper-month"), K::ShipperMonth},
+                                          {QStringLiteral("shipper"), K::Shipper},
+                                          {QStringLiteral("month"), K::Month}};
+    if (auto it = shortNames.constFind(name); it != shortNames.constEnd())
+        return *it;
+    return reports::kindFromName(name);
+}
+
+void printTable(reports::ReportModel &model)
+{
+    QList<int> shown;
+    QStringList titles;
+    for (int c = 0; c < model.columnCount(); ++c)
+        if (model.isColumnVisible(c)) {
+            shown.append(c);
+            titles.append(model.headerData(c, Qt::Horizontal).toString());
+        }
+    print(titles.join(u'\t'));
+    for (int r = 0; r < model.rowCount(); ++r) {
+        QStringList cells;
+        for (int c : shown) {
+            QString cell = model.data(model.index(r, c)).toString();
+            cell.replace(u'\t', u' ').replace(u'\n', u' ').remove(u'\r');
+            cells.append(cell);
+        }
+        print(cells.join(u'\t'));
+    }
+}
+
+} // namespace
+
+Command reportCommand()
+{
+    Command c;
+    c.name = QStringLiteral("report");
+    c.usage = QStringLiteral(
+        "report KIND [--from D] [--to D] [--shipper S] [--goods G] [--pdf FILE [--receipt] [--landscape]]");
+    c.description = QStringLiteral("run a statement (空运对账单 or statement) or statistic (空运统计报表(客户、月份), "
+                                   "空运统计报表(客户), 空运统计报表(月份) or shipper-month, shipper, month); "
+                                   "print its columns tab-separated, or as a statement or receipt into a PDF file");
+    c.options = {{QStringLiteral("from"), QStringLiteral("first date"), QStringLiteral("D")},
+                 {QStringLiteral("to"), QStringLiteral("last date"), QStringLiteral("D")},
+                 {QStringLiteral("shipper"), QStringLiteral("shipper name (% and _ as wildcards)"), QStringLiteral("S")},
+                 {QStringLiteral("goods"), QStringLiteral("goods name (% and _ as wildcards)"), QStringLiteral("G")},
+                 {QStringLiteral("pdf"), QStringLiteral("the PDF file to write"), QStringLiteral("FILE")},
+                 {QStringLiteral("receipt"), QStringLiteral("print a receipt instead of a statement")},
+                 {QStringLiteral("landscape"), QStringLiteral("print across the page")}};
+    c.run = [](const QCommandLineParser &parser, const QString &dir) {
+        const QStringList args = parser.positionalArguments();
+        const auto kind = args.size() == 1 ? kindOf(args[0]) : std::nullopt;
+        if (!kind)
+            return fail(QStringLiteral("usage: velquor-cli report KIND [--from D] [--to D] [--shipper S] [--goods G] "
+                                       "[--pdf FILE [--receipt] [--landscape]]"));
+        const QString pdf = parser.value(QStringLiteral("pdf"));
+        if (pdf.isEmpty() && (parser.isSet(QStringLiteral("receipt")) || parser.isSet(QStringLiteral("landscape"))))
+            return fail(QStringLiteral("--receipt and --landscape need --pdf FILE"));
+        auto session = Session::open({data_folder::resolve(dir), false, nullptr});
+        if (!session)
+            return fail(session.error());
+        const QSqlDatabase db = (*session)->db();
+        auto settings = reports::PrintColumns::read(db);
+        if (!settings)
+            return fail(settings.error());
+        reports::ReportModel model;
+        const reports::ReportInputs inputs{parser.value(QStringLiteral("from")), parser.value(QStringLiteral("to")),
+                                           parser.value(QStringLiteral("shipper")),
+                                           parser.value(QStringLiteral("goods"))};
+        if (Status st = model.RunReport(db, *kind, inputs, *settings); !st)
+            return fail(st.error());
+        if (pdf.isEmpty()) {
+            printTable(model);
+            return 0;
+        }
+        auto profile = CompanyProfile::load(db);
+        if (!profile)
+            return fail(profile.error());
+        const QString company = profile->text(QStringLiteral("中文名称"));
+        const auto orientation =
+            parser.isSet(QStringLiteral("landscape")) ? QPageLayout::Landscape : QPageLayout::Portrait;
+        const print::GridPrint grid = print::reportGrid(model);
+        const print::PrintJob job =
+            parser.isSet(QStringLiteral("receipt"))
+                ? print::PrintReceipt(grid, company, inputs.shipper, (*session)->today(), orientation)
+                : print::PrintStatement(grid, company, inputs.shipper, (*session)->today(), orientation);
+        if (Status st = job.writePdf(pdf); !st)
+            return fail(st.error());
+        return 0;
+    };
+    return c;
+}
+
+} // namespace velquor::cli
