@@ -11,7 +11,8 @@
 
 namespace velquor::bench {
 
-Status generateRegister(const QSqlDatabase &db, int waybills, int linesPerWaybill, const QDate &lastDay)
+Status generateRegister(const QSqlDatabase &db, int waybills, int linesPerWaybill, const QDate &lastDay,
+                        int shippers)
 {
     WriteTransaction tx(db);
     if (Status st = tx.begin(); !st)
@@ -33,7 +34,7 @@ Status generateRegister(const QSqlDatabase &db, int waybills, int linesPerWaybil
     for (int i = 0; i < waybills; ++i) {
         const QDate day = lastDay.addDays(-(i / perDay));
         const QString number = day.toString(QStringLiteral("yyyyMMdd")) + QString::number(i % perDay + 1).rightJustified(4, u'0');
-        const QString shipper = QStringLiteral("托运人%1").arg(i % 500, 3, 10, QChar(u'0'));
+        const QString shipper = QStringLiteral("托运人%1").arg(i % shippers, 3, 10, QChar(u'0'));
         double freight = 0;
         for (int l = 0; l < linesPerWaybill; ++l) {
             const double weight = 10 + (i * 7 + l * 13) % 300;

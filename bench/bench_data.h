@@ -10,9 +10,10 @@
 namespace velquor::bench {
 
 /// Writes `waybills` issued waybills with `linesPerWaybill` goods lines each, spread over the
-/// days before `lastDay` (several per day), over a few hundred shippers, in every status.
+/// days before `lastDay` (40 per day), over `shippers` shippers, in every status.
 /// Numbers are yyyyMMdd + a four-digit sequence per day.
-Status generateRegister(const QSqlDatabase &db, int waybills, int linesPerWaybill, const QDate &lastDay);
+Status generateRegister(const QSqlDatabase &db, int waybills, int linesPerWaybill, const QDate &lastDay,
+                        int shippers = 500);
 
 /// Milliseconds of wall time taken by `f`, best of `repeats` runs.
 double bestMs(int repeats, const std::function<void()> &f);

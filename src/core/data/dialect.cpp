@@ -46,6 +46,12 @@ QString rowId(const QString &table)
     return table + QStringLiteral(".rowid");
 }
 
+QString innerJoinInOrder()
+{
+    // SQLite never reorders the tables of a CROSS JOIN.
+    return QStringLiteral("CROSS JOIN");
+}
+
 QString materialized()
 {
     return QStringLiteral("MATERIALIZED");

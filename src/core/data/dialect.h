@@ -16,6 +16,9 @@ QString monthOf(const QString &column);
 QString yearOf(const QString &column);
 /// The engine's hidden row key of a table (`table` qualified), for reading rows back by key.
 QString rowId(const QString &table);
+/// An inner join whose left table the engine reads first, in the order of the index it walks, so
+/// that the first rows of an ordered statement come without sorting the whole join.
+QString innerJoinInOrder();
 /// The keyword that makes a common table expression be computed once, as written.
 QString materialized();
 /// Statement that starts a write transaction which waits for other writers instead of failing later.

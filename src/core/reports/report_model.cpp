@@ -3,7 +3,6 @@
 #include "data/dialect.h"
 #include "data/schema.h"
 #include "data/sql.h"
-#include "drafting/field_text.h"
 #include "util/text.h"
 
 namespace velquor::reports {
@@ -33,11 +32,23 @@ QVariant monthLabel(const QVariant &year, const QVariant &month)
     return QStringLiteral("%1年%2月").arg(year.toInt()).arg(month.toInt());
 }
 
+schema::ColumnType typeOf(const QString &field)
+{
+    static const QHash<QString, schema::ColumnType> types = [] {
+        QHash<QString, schema::ColumnType> out;
+        for (const char *table : {"shd", "shdsp"})
+            for (const schema::Column &c : schema::findTable(QString::fromLatin1(table))->columns)
+                out.insert(c.name, c.type);
+        return out;
+    }();
+    return types.value(field, schema::ColumnType::Text);
+}
+
 QString displayText(const QString &field, const QVariant &value)
 {
     if (value.isNull())
         return {};
-    switch (field_text::typeOf(field)) {
+    switch (typeOf(field)) {
     case schema::ColumnType::Date: {
         const auto date = text::parseDate(value.toString());
         return date ? text::formatShortDate(*date) : value.toString();
@@ -115,7 +126,7 @@ void ReportModel::clear()
 Result<ReportModel::Content> ReportModel::readStatement(const QSqlDatabase &db, const ReportStatement &st) const
 {
     Content content;
-    auto totals = sql::run(db, st.totalsSql(), st.values);
+    auto totals = sql::run(db, st.totalsSql(), st.values());
     if (!totals)
         return totals.status();
     if (totals->next()) {
@@ -123,7 +134,7 @@ Result<ReportModel::Content> ReportModel::readStatement(const QSqlDatabase &db, 
         for (int i = 1; i <= 4; ++i)
             content.sums.append(totals->value(i).toDouble());
     }
-    QVariantList values = st.values;
+    QVariantList values = st.values();
     values << pageSize << 0;
     auto query = sql::run(db, st.rowsSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
     if (!query)
@@ -142,7 +153,7 @@ Result<ReportModel::Content> ReportModel::readStatement(const QSqlDatabase &db, 
 
 Result<ReportModel::Content> ReportModel::readGroups(const QSqlDatabase &db, const ReportStatement &st) const
 {
-    auto query = sql::run(db, st.rowsSql(), st.values);
+    auto query = sql::run(db, st.rowsSql(), st.values());
     if (!query)
         return query.status();
     Content content;
@@ -172,7 +183,7 @@ Result<ReportModel::Content> ReportModel::readGroups(const QSqlDatabase &db, con
 
 Result<ReportModel::Page> ReportModel::readByOffset(int index) const
 {
-    QVariantList values = m_statement.values;
+    QVariantList values = m_statement.values();
     values << pageSize << qint64(index) * pageSize;
     auto query = sql::run(db(), m_statement.rowsSql() + QStringLiteral(" LIMIT ? OFFSET ?"), values);
     if (!query)
@@ -193,9 +204,9 @@ Result<ReportModel::Page> ReportModel::readByKey(int index) const
     const QString key = dialect::rowId(QStringLiteral("shdsp"));
     if (!m_keysRead) {
         auto query = sql::run(db(),
-                              QStringLiteral("SELECT ") + key + u' ' + m_statement.from + QStringLiteral(" ORDER BY ") +
+                              QStringLiteral("SELECT ") + key + u' ' + m_statement.from() + QStringLiteral(" ORDER BY ") +
                                   m_statement.orderBy,
-                              m_statement.values);
+                              m_statement.values());
         if (!query)
             return query.status();
         while (query->next())

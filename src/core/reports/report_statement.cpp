@@ -33,11 +33,32 @@ const QString grandTotals = QStringLiteral(
 
 } // namespace
 
+QString ReportStatement::from() const
+{
+    QString join;
+    if (kind != ReportKind::Statement)
+        join = QStringLiteral("LEFT JOIN"); // a waybill without lines still forms its group
+    else if (lineWhere.isEmpty())
+        join = dialect::innerJoinInOrder(); // walk the waybills in date order: the first screen at once
+    else
+        join = QStringLiteral("INNER JOIN"); // a goods name may be rare: start from its lines
+    QString out = QStringLiteral("FROM shd ") + join + QStringLiteral(" shdsp ON shd.送货单号 = shdsp.送货单号 WHERE ") +
+                  waybillWhere;
+    if (!lineWhere.isEmpty())
+        out += QStringLiteral(" AND ") + lineWhere;
+    return out;
+}
+
+QVariantList ReportStatement::values() const
+{
+    return waybillValues + lineValues;
+}
+
 QString ReportStatement::rowsSql() const
 {
     QString out;
     if (kind == ReportKind::Statement) {
-        out = QStringLiteral("SELECT ") + statementColumnsSql() + u' ' + from;
+        out = QStringLiteral("SELECT ") + statementColumnsSql() + u' ' + from();
     } else {
         const QString year = dialect::yearOf(QStringLiteral("shd.日期"));
         const QString month = dialect::monthOf(QStringLiteral("shd.日期"));
@@ -45,7 +66,7 @@ QString ReportStatement::rowsSql() const
                              "SUM(shdsp.金额), %4 %5 GROUP BY %6")
                   .arg(kind == ReportKind::Month ? QStringLiteral("NULL") : QStringLiteral("shd.客户名称"),
                        kind == ReportKind::Shipper ? QStringLiteral("NULL") : year,
-                       kind == ReportKind::Shipper ? QStringLiteral("NULL") : month, grandTotals, from, groupBy);
+                       kind == ReportKind::Shipper ? QStringLiteral("NULL") : month, grandTotals, from(), groupBy);
     }
     if (!orderBy.isEmpty())
         out += QStringLiteral(" ORDER BY ") + orderBy;
@@ -54,9 +75,15 @@ QString ReportStatement::rowsSql() const
 
 QString ReportStatement::totalsSql() const
 {
-    return QStringLiteral("SELECT COUNT(*), COALESCE(SUM(shdsp.散数), 0), COALESCE(SUM(shdsp.单位数量), 0), "
-                          "COALESCE(SUM(shdsp.数量), 0), COALESCE(SUM(shdsp.金额), 0) ") +
-           from;
+    // The lines of the chosen waybills, found by number (unique in shd): the same rows as the
+    // join, without looking up a waybill for each of a million lines.
+    QString out = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(shdsp.散数), 0), COALESCE(SUM(shdsp.单位数量), 0), "
+                                 "COALESCE(SUM(shdsp.数量), 0), COALESCE(SUM(shdsp.金额), 0) FROM shdsp "
+                                 "WHERE shdsp.送货单号 IN (SELECT shd.送货单号 FROM shd WHERE ") +
+                  waybillWhere + u')';
+    if (!lineWhere.isEmpty())
+        out += QStringLiteral(" AND ") + lineWhere;
+    return out;
 }
 
 QString missingInputMessage(ReportKind kind, const ReportInputs &inputs)
@@ -80,11 +107,8 @@ Result<ReportStatement> reportStatement(ReportKind kind, const ReportInputs &inp
     ReportStatement st;
     st.kind = kind;
     // A waybill without a status word is not void: compared with <> alone it would drop out.
-    st.from = kind == ReportKind::Statement
-                  ? QStringLiteral("FROM shd INNER JOIN shdsp ON shd.送货单号 = shdsp.送货单号")
-                  : QStringLiteral("FROM shd LEFT JOIN shdsp ON shd.送货单号 = shdsp.送货单号");
-    st.from += QStringLiteral(" WHERE (shd.状态 IS NULL OR shd.状态 <> ?)");
-    st.values.append(QStringLiteral("已作废"));
+    st.waybillWhere = QStringLiteral("(shd.状态 IS NULL OR shd.状态 <> ?)");
+    st.waybillValues.append(QStringLiteral("已作废"));
 
     const bool byDate = kind == ReportKind::Statement
                             ? !inputs.dateFrom.isEmpty() && !inputs.dateTo.isEmpty()
@@ -98,16 +122,16 @@ Result<ReportStatement> reportStatement(ReportKind kind, const ReportInputs &inp
             return Result<ReportStatement>::failure(field_text::notADateMessage(inputs.dateTo));
         // Both ends count: the upper bound is the start of the next day, so a stored time of day
         // on the last day is still inside.
-        st.from += QStringLiteral(" AND shd.日期 >= ? AND shd.日期 < ?");
-        st.values << from->toString(Qt::ISODate) << to->addDays(1).toString(Qt::ISODate);
+        st.waybillWhere += QStringLiteral(" AND shd.日期 >= ? AND shd.日期 < ?");
+        st.waybillValues << from->toString(Qt::ISODate) << to->addDays(1).toString(Qt::ISODate);
     }
     if (kind != ReportKind::Month && !inputs.shipper.isEmpty()) {
-        st.from += QStringLiteral(" AND shd.客户名称 LIKE ?");
-        st.values.append(inputs.shipper);
+        st.waybillWhere += QStringLiteral(" AND shd.客户名称 LIKE ?");
+        st.waybillValues.append(inputs.shipper);
     }
     if (kind == ReportKind::Statement && !inputs.goods.isEmpty()) {
-        st.from += QStringLiteral(" AND shdsp.名称 LIKE ?");
-        st.values.append(inputs.goods);
+        st.lineWhere = QStringLiteral("shdsp.名称 LIKE ?");
+        st.lineValues.append(inputs.goods);
     }
 
     const QString year = dialect::yearOf(QStringLiteral("shd.日期"));

@@ -17,22 +17,29 @@ struct ReportInputs
     QString goods;    ///< hpedit: a LIKE pattern, used as typed (statement only)
 };
 
-/// What one kind of report reads, in parts: the FROM/WHERE over shd and shdsp with its bound
-/// values, and for the grouped kinds the grouping. The statement kind lists goods lines in
-/// `orderBy`; the grouped kinds return one row per group in `orderBy`.
+/// What one kind of report reads, in parts: the conditions on the waybills (shd) and on their
+/// goods lines (shdsp) with their bound values, and for the grouped kinds the grouping. The
+/// statement kind lists goods lines in `orderBy`; the grouped kinds return one row per group in
+/// `orderBy`.
 struct ReportStatement
 {
     ReportKind kind = ReportKind::Statement;
-    QString from; ///< "FROM shd ... WHERE ..." with '?' placeholders
-    QVariantList values;
+    QString waybillWhere; ///< conditions on shd, '?' placeholders
+    QVariantList waybillValues;
+    QString lineWhere; ///< conditions on shdsp; empty when there are none
+    QVariantList lineValues;
     QString groupBy;
     QString orderBy;
 
+    /// "FROM shd ... JOIN shdsp ... WHERE ..." with the values of values().
+    QString from() const;
+    QVariantList values() const;
     /// The statement listing the rows: the 50 grid columns for the statement kind; for the
     /// grouped kinds shipper, year, month and the sums of 散数, 单位数量, 数量, 金额, each row
     /// also carrying the four grand totals.
     QString rowsSql() const;
-    /// One row: the number of goods lines and the sums of 散数, 单位数量, 数量, 金额.
+    /// Statement kind: one row of the number of goods lines and the sums of 散数, 单位数量, 数量
+    /// and 金额, with the values of values().
     QString totalsSql() const;
 };
 
