@@ -124,7 +124,12 @@ GoodsGrid::GoodsGrid(Session &session, Dialogs &dialogs, QWidget *parent)
 
 void GoodsGrid::report(const QString &message)
 {
+    // The box takes the focus from the cell editor, which then commits the same text again.
+    if (m_reporting)
+        return;
+    m_reporting = true;
     m_dialogs.error(this, message);
+    m_reporting = false;
 }
 
 void GoodsGrid::showSums()
@@ -214,12 +219,38 @@ void GoodsGrid::keyPressEvent(QKeyEvent *event)
                               Dialogs::Icon::Information);
         return;
     }
+    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Down)) {
+        if (event->key() == Qt::Key_Insert || wantsLineBelow()) {
+            // A whole waybill can be entered from the keyboard: a new line in the column left.
+            const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+            commitPendingEdit();
+            addLine();
+            if (currentIndex().isValid())
+                setCurrentIndex(model()->index(currentIndex().row(), column));
+            return;
+        }
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
         moveToNextColumn();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool GoodsGrid::wantsLineBelow() const
+{
+    const DraftLines &lines = m_session.draftLines();
+    const int last = lines.rowCount() - 1;
+    if (last < 0)
+        return true;
+    if (currentIndex().row() != last)
+        return false;
+    // Down on a line still blank adds no second blank one.
+    for (int c = 0; c < DraftLines::visibleColumns; ++c)
+        if (!lines.index(last, c).data().toString().isEmpty())
+            return true;
+    return false;
 }
 
 void GoodsGrid::moveToNextColumn()
