@@ -96,11 +96,10 @@ private slots:
         f.key(Qt::Key_Down); // the new line is still blank: no second one
         QCOMPARE(f.lines().rowCount(), 2);
         QTest::keyClicks(f.grid, "5");
-        f.key(Qt::Key_Return);
-        QTRY_COMPARE(f.lines().value(1, "数量").toDouble(), 5.0);
-        f.grid->setCurrentIndex(f.lines().index(1, weight));
-        f.key(Qt::Key_Down);
+        f.key(Qt::Key_Down); // the value typed is kept and a line added below
+        QCOMPARE(f.lines().value(1, "数量").toDouble(), 5.0);
         QCOMPARE(f.lines().rowCount(), 3);
+        QCOMPARE(f.grid->currentIndex(), f.lines().index(2, weight));
         f.key(Qt::Key_Insert);
         QCOMPARE(f.lines().rowCount(), 4);
         QCOMPARE(f.grid->currentIndex(), f.lines().index(3, weight));

@@ -219,16 +219,19 @@ void GoodsGrid::keyPressEvent(QKeyEvent *event)
                               Dialogs::Icon::Information);
         return;
     }
-    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Insert || event->key() == Qt::Key_Down)) {
-        if (event->key() == Qt::Key_Insert || wantsLineBelow()) {
-            // A whole waybill can be entered from the keyboard: a new line in the column left.
-            const int column = currentIndex().isValid() ? currentIndex().column() : 0;
-            commitPendingEdit();
+    const bool insert = event->key() == Qt::Key_Insert;
+    const int rows = model()->rowCount();
+    if (event->modifiers() == Qt::NoModifier &&
+        (insert || (event->key() == Qt::Key_Down && (rows == 0 || currentIndex().row() == rows - 1)))) {
+        // A whole waybill can be entered from the keyboard: a new line, in the column left.
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        commitPendingEdit();
+        if (insert || !lastLineBlank()) {
             addLine();
             if (currentIndex().isValid())
                 setCurrentIndex(model()->index(currentIndex().row(), column));
-            return;
         }
+        return;
     }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
@@ -238,19 +241,14 @@ void GoodsGrid::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
-bool GoodsGrid::wantsLineBelow() const
+bool GoodsGrid::lastLineBlank() const
 {
     const DraftLines &lines = m_session.draftLines();
     const int last = lines.rowCount() - 1;
-    if (last < 0)
-        return true;
-    if (currentIndex().row() != last)
-        return false;
-    // Down on a line still blank adds no second blank one.
-    for (int c = 0; c < DraftLines::visibleColumns; ++c)
+    for (int c = 0; last >= 0 && c < DraftLines::visibleColumns; ++c)
         if (!lines.index(last, c).data().toString().isEmpty())
-            return true;
-    return false;
+            return false;
+    return last >= 0;
 }
 
 void GoodsGrid::moveToNextColumn()

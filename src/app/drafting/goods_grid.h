@@ -42,8 +42,8 @@ protected:
 
 private:
     void moveToNextColumn();
-    /// Down on the last line (or in an empty grid) appends a line, unless that line is blank.
-    bool wantsLineBelow() const;
+    /// Down on the last line adds no line below one still blank.
+    bool lastLineBlank() const;
     void showSums();
     void report(const QString &message);
 
