@@ -138,8 +138,10 @@ void DraftingPage::issue(PrintStep step)
     DraftHeader &header = m_session.draftHeader();
     if (!header.isLoaded())
         return;
+    // What is still being typed is saved first, so that the form printed from the saved row and
+    // the waybill issued from the boxes agree.
     m_lines->commitPendingEdit();
-    if (!m_header->save())
+    if (!m_header->commitPendingEdit() || !m_header->save())
         return;
     const DraftSnapshot draft = snapshot();
     const auto prepared = prepareIssue(m_session, draft, m_header->numberText());

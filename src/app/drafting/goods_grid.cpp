@@ -124,7 +124,12 @@ GoodsGrid::GoodsGrid(Session &session, Dialogs &dialogs, QWidget *parent)
 
 void GoodsGrid::report(const QString &message)
 {
+    // The box takes the focus from the cell editor, which then commits the same text again.
+    if (m_reporting)
+        return;
+    m_reporting = true;
     m_dialogs.error(this, message);
+    m_reporting = false;
 }
 
 void GoodsGrid::showSums()
@@ -214,12 +219,36 @@ void GoodsGrid::keyPressEvent(QKeyEvent *event)
                               Dialogs::Icon::Information);
         return;
     }
+    const bool insert = event->key() == Qt::Key_Insert;
+    const int rows = model()->rowCount();
+    if (event->modifiers() == Qt::NoModifier &&
+        (insert || (event->key() == Qt::Key_Down && (rows == 0 || currentIndex().row() == rows - 1)))) {
+        // A whole waybill can be entered from the keyboard: a new line, in the column left.
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        commitPendingEdit();
+        if (insert || !lastLineBlank()) {
+            addLine();
+            if (currentIndex().isValid())
+                setCurrentIndex(model()->index(currentIndex().row(), column));
+        }
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && state() != QAbstractItemView::EditingState && currentIndex().isValid()) {
         moveToNextColumn();
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool GoodsGrid::lastLineBlank() const
+{
+    const DraftLines &lines = m_session.draftLines();
+    const int last = lines.rowCount() - 1;
+    for (int c = 0; last >= 0 && c < DraftLines::visibleColumns; ++c)
+        if (!lines.index(last, c).data().toString().isEmpty())
+            return false;
+    return last >= 0;
 }
 
 void GoodsGrid::moveToNextColumn()

@@ -42,6 +42,8 @@ protected:
 
 private:
     void moveToNextColumn();
+    /// Down on the last line adds no line below one still blank.
+    bool lastLineBlank() const;
     void showSums();
     void report(const QString &message);
 
@@ -50,6 +52,7 @@ private:
     FooterRow *m_footer = nullptr;
     QMenu *m_menu = nullptr;
     QStringList m_names;
+    bool m_reporting = false; // an error box is up
 };
 
 } // namespace velquor

@@ -10,6 +10,7 @@
 #include "widgets/date_button.h"
 #include "widgets/pick_button.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -380,16 +381,41 @@ void HeaderPanel::applyTabOrder(QWidget *next)
     QWidget::setTabOrder(previous, next);
 }
 
-void HeaderPanel::commit(const QString &column, const QString &text)
+bool HeaderPanel::commit(const QString &column, const QString &text)
 {
     DraftHeader &header = m_session.draftHeader();
-    if (m_filling || !header.isLoaded())
-        return;
+    // The error box of the total rule takes the focus from the box it complains about; that
+    // focus change is no new edit to report a second time.
+    if (m_filling || m_reporting || !header.isLoaded())
+        return true;
     Status st = header.setText(column, text);
     if (st)
         st = header.post();
     if (!st)
-        m_dialogs.error(m_title, st.error());
+        report(st.error());
+    return st.ok();
+}
+
+bool HeaderPanel::commitPendingEdit()
+{
+    QWidget *focused = QApplication::focusWidget();
+    const QString column = focused ? m_boxes.key(focused) : QString();
+    if (column.isEmpty())
+        return true;
+    if (auto *line = qobject_cast<QLineEdit *>(focused))
+        return commit(column, line->text());
+    if (auto *rich = qobject_cast<QPlainTextEdit *>(focused))
+        return commit(column, rich->toPlainText());
+    return true;
+}
+
+void HeaderPanel::report(const QString &message)
+{
+    if (m_reporting)
+        return;
+    m_reporting = true;
+    m_dialogs.error(m_title, message);
+    m_reporting = false;
 }
 
 void HeaderPanel::writeBox(QLineEdit *box, const QString &column, const QString &text)
@@ -448,7 +474,7 @@ void HeaderPanel::applyTotalRule()
     }
     m_applyingTotal = false;
     if (!total)
-        m_dialogs.error(m_charges, total.error());
+        report(total.error());
 }
 
 void HeaderPanel::showRow()
@@ -481,7 +507,7 @@ void HeaderPanel::setWeightCharge(double sumOfLineCharges)
         header.setValue(kWeightCharge, charge);
     // Computed values are saved at once: nothing the lines change waits for a focus change.
     if (Status st = header.post(); !st)
-        m_dialogs.error(m_title, st.error());
+        report(st.error());
 }
 
 void HeaderPanel::resetDatePickers()
@@ -494,7 +520,7 @@ bool HeaderPanel::save()
 {
     const Status st = m_session.draftHeader().post();
     if (!st)
-        m_dialogs.error(m_title, st.error());
+        report(st.error());
     return st.ok();
 }
 

@@ -50,6 +50,9 @@ public:
     void applyTabOrder(QWidget *next);
     /// Saves what is pending in the header row (entering the goods grid does this).
     bool save();
+    /// Saves the text of the box that still has the focus, as leaving it would; false when the
+    /// text was refused (the refusal has been shown).
+    bool commitPendingEdit();
 
 private:
     QLineEdit *lineBox(const char *name, const QString &column, QWidget *parent = nullptr);
@@ -60,7 +63,9 @@ private:
     void buildTitle();
     void buildCharges();
     /// Saves `column` from its box's text; a text that does not convert is shown and stays.
-    void commit(const QString &column, const QString &text);
+    bool commit(const QString &column, const QString &text);
+    /// The error box; one at a time, however many focus changes it causes.
+    void report(const QString &message);
     void applyTotalRule();
     void writeBox(QLineEdit *box, const QString &column, const QString &text);
     void pickDestination(int index);
@@ -77,6 +82,7 @@ private:
     QString m_consigneeShipper;
     bool m_filling = false;
     bool m_applyingTotal = false; // the rule itself writes "0" into empty boxes
+    bool m_reporting = false;     // an error box is up
 };
 
 } // namespace velquor

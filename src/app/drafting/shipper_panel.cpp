@@ -190,6 +190,8 @@ QTreeWidgetItem *ShipperPanel::addShipper(QTreeWidgetItem *parent, const QString
     item->setText(0, name);
     item->setData(0, Qt::UserRole, *psid);
     m_tree->setCurrentItem(item);
+    // The new shipper is selected as by a click, so the register and consignee list follow it.
+    emit shipperClicked(m_session.draftHeader().shipperName());
     return item;
 }
 

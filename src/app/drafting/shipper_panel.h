@@ -37,7 +37,8 @@ public:
     void clickSelected();
 
 signals:
-    /// A click on the tree: the register and the consignee list follow this shipper.
+    /// A click on the tree, or a shipper just created: the register and the consignee list follow
+    /// this shipper.
     void shipperClicked(const QString &name);
     /// The search narrowed the lists to the shippers whose names contain `text`.
     void searched(const QString &text);

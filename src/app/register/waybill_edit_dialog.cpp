@@ -7,7 +7,9 @@
 #include "register/waybill_edit.h"
 #include "register/waybill_lines.h"
 #include "register/waybill_status.h"
+#include "register/waybill_totals.h"
 #include "shell/dialogs.h"
+#include "util/text.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -27,6 +30,11 @@ const QStringList multiLine = {QStringLiteral("结算注意事项"), QStringLite
 const QStringList readOnly = {QStringLiteral("送货单号"), QStringLiteral("航空运费"),
                               QStringLiteral("总金额")};
 const QStringList checks = {QStringLiteral("预付"), QStringLiteral("到付")};
+/// The charges that make up 总金额 with 航空运费, in the order they are added.
+const QStringList otherCharges = {QStringLiteral("其它费用"), QStringLiteral("燃油附加费"), QStringLiteral("地面运费"),
+                                  QStringLiteral("其它1费用"), QStringLiteral("其它2费用")};
+const QString kFreight = QStringLiteral("航空运费");
+const QString kTotal = QStringLiteral("总金额");
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -58,6 +66,13 @@ WaybillEditDialog::WaybillEditDialog(Session &session, Dialogs &dialogs, Waybill
     layout->addWidget(m_linesGrid, 1);
     showWaybill();
     lock();
+
+    // The totals shown follow every line change and every charge typed, before anything is saved.
+    for (const QString &column : otherCharges)
+        connect(qobject_cast<QLineEdit *>(m_boxes.value(column)), &QLineEdit::textChanged, this,
+                &WaybillEditDialog::showTotals);
+    connect(&m_lines, &WaybillLines::valuesChanged, this, &WaybillEditDialog::showTotals);
+    connect(&m_lines, &WaybillLines::written, this, &WaybillEditDialog::showTotals);
 }
 
 QWidget *WaybillEditDialog::buildButtons()
@@ -177,6 +192,7 @@ void WaybillEditDialog::showWaybill()
         m_dialogs.error(this, row.error());
         return;
     }
+    const QScopedValueRollback filling(m_filling, true);
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
         const QVariant stored = row->value(it.key());
         if (auto *check = qobject_cast<QCheckBox *>(it.value()))
@@ -186,6 +202,43 @@ void WaybillEditDialog::showWaybill()
         else if (auto *line = qobject_cast<QLineEdit *>(it.value()))
             line->setText(waybill_register::boxText(it.key(), stored));
     }
+    m_shown = savedValues();
+}
+
+void WaybillEditDialog::showTotals()
+{
+    if (m_filling)
+        return;
+    double others = 0;
+    for (const QString &column : otherCharges) {
+        const QString typed = qobject_cast<QLineEdit *>(m_boxes.value(column))->text();
+        if (text::trimmed(typed).isEmpty())
+            continue;
+        const auto number = text::parseNumber(typed);
+        if (!number)
+            return; // not a number yet: the save names it
+        others += *number;
+    }
+    const auto totals = waybill_register::computeTotals(m_lines.sum(QStringLiteral("金额")), others);
+    qobject_cast<QLineEdit *>(m_boxes.value(kFreight))->setText(waybill_register::boxText(kFreight, totals.freight));
+    qobject_cast<QLineEdit *>(m_boxes.value(kTotal))->setText(waybill_register::boxText(kTotal, totals.total));
+}
+
+QVariantMap WaybillEditDialog::savedValues() const
+{
+    QVariantMap values = typedValues();
+    for (auto it = values.begin(); it != values.end();)
+        if (waybill_register::editableHeaderColumns().contains(it.key()) ||
+            waybill_register::editableChargeColumns().contains(it.key()))
+            ++it;
+        else
+            it = values.erase(it);
+    return values;
+}
+
+bool WaybillEditDialog::hasUnsavedChanges() const
+{
+    return m_lines.hasUnsavedChange() || savedValues() != m_shown;
 }
 
 void WaybillEditDialog::lock()
@@ -228,20 +281,33 @@ void WaybillEditDialog::modify()
 
 void WaybillEditDialog::save()
 {
+    if (saveChanges())
+        m_dialogs.message(this, QStringLiteral("资料已保存！"), QStringLiteral("信息"),
+                          Dialogs::Icon::Information);
+}
+
+bool WaybillEditDialog::saveChanges()
+{
     // The lines first: the totals are computed from what they hold.
     if (!m_linesGrid->commitLine())
-        return;
+        return false;
     if (!report(m_dialogs, this, waybill_register::saveWaybill(m_session.db(), m_number, typedValues())))
-        return;
+        return false;
     showWaybill();
     lock();
-    m_dialogs.message(this, QStringLiteral("资料已保存！"), QStringLiteral("信息"),
-                      Dialogs::Icon::Information);
+    return true;
 }
 
 void WaybillEditDialog::done(int result)
 {
-    // Whatever was not saved with "保存 &S" is dropped, not left pending on the register's lines.
+    // Closing with changes asks; what is not saved is dropped, not left pending on the register's
+    // lines. A save that fails keeps the dialog open with the values typed.
+    if (!m_closing && hasUnsavedChanges()) {
+        const QScopedValueRollback closing(m_closing, true);
+        if (m_dialogs.question(this, QStringLiteral("您修改了这笔记录,要保存吗?"), QStringLiteral("信息")) &&
+            !saveChanges())
+            return;
+    }
     m_lines.cancelLine();
     QDialog::done(result);
 }

@@ -15,8 +15,9 @@ class WaybillLines;
 
 /// The modification dialog (TShdxgForm) "空运单记录修改" of one issued waybill: header panel,
 /// charges strip and the waybill's goods lines (the register's own line model). The header is
-/// unlocked by "修改 &E" while the waybill is "未打印"; the charges are always editable.
-/// Changes not saved with "保存 &S" are discarded when the dialog closes.
+/// unlocked by "修改 &E" while the waybill is "未打印"; the charges are always editable. The totals
+/// shown follow the lines and charges as they are typed. Closing with unsaved changes asks whether
+/// to save them; those not saved are discarded.
 class WaybillEditDialog : public QDialog
 {
     Q_OBJECT
@@ -42,8 +43,14 @@ private:
     QWidget *addBox(QGridLayout *grid, const QString &caption, const QString &column, int row, int col,
                     int span = 1);
     void showWaybill();
+    /// 航空运费 and 总金额 from the lines and charges as shown.
+    void showTotals();
     void lock();
+    bool saveChanges();
     QVariantMap typedValues() const;
+    /// The boxes' texts of the columns a save writes.
+    QVariantMap savedValues() const;
+    bool hasUnsavedChanges() const;
 
     Session &m_session;
     Dialogs &m_dialogs;
@@ -52,6 +59,9 @@ private:
     QWidget *m_header = nullptr;
     LinesGrid *m_linesGrid = nullptr;
     QHash<QString, QWidget *> m_boxes;
+    QVariantMap m_shown; ///< savedValues() as last loaded
+    bool m_filling = false;
+    bool m_closing = false;
 };
 
 } // namespace velquor

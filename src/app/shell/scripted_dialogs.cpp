@@ -1,6 +1,8 @@
 #include "shell/scripted_dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -9,6 +11,13 @@ namespace velquor {
 void ScriptedDialogs::message(QWidget *, const QString &text, const QString &caption, Icon icon)
 {
     messages.append({caption, text, icon});
+    if (!messagesTakeFocus)
+        return;
+    if (QPointer<QWidget> had = QApplication::focusWidget()) {
+        had->clearFocus();
+        if (had)
+            had->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 bool ScriptedDialogs::question(QWidget *, const QString &text, const QString &)

@@ -38,6 +38,9 @@ public:
     QList<Printed> printed;
     /// What printDirect answers; a failure records nothing, as a broken printer prints nothing.
     Status directPrintStatus = Status::success();
+    /// A message takes the focus away while it is shown and gives it back, as a real modal box does
+    /// (boxes and cell editors then see the focus leave them).
+    bool messagesTakeFocus = false;
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last().text; }
 

@@ -86,8 +86,15 @@ UserEditor::UserEditor(Session &session, Dialogs &dialogs, QString loginName, QW
         storeFields();
         showRow(row);
     });
-    for (QLineEdit *e : {m_name, m_password, m_post})
+    for (QLineEdit *e : {m_name, m_post})
         connect(e, &QLineEdit::textEdited, this, &UserEditor::storeFields);
+    // A typed password belongs to the row it was typed on, at the moment it is typed.
+    connect(m_password, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_loading || m_current < 0 || m_current >= m_rows.size())
+            return;
+        m_rows[m_current].newPassword = text;
+        storeFields();
+    });
     connect(m_right, &QComboBox::currentTextChanged, this, &UserEditor::storeFields);
     reload();
 }
@@ -135,7 +142,7 @@ void UserEditor::showRow(int index)
     const bool valid = index >= 0 && index < m_rows.size();
     const User u = valid ? m_rows[index].user : User{};
     m_name->setText(u.name);
-    m_password->clear();
+    m_password->setText(valid && m_rows[index].newPassword ? *m_rows[index].newPassword : QString());
     m_password->setPlaceholderText(u.passwordHash.isEmpty() ? QString() : QStringLiteral("（已设密码，不改请留空）"));
     m_post->setText(u.post);
     m_right->setCurrentText(u.right);
@@ -150,8 +157,6 @@ void UserEditor::storeFields()
     row.user.name = m_name->text();
     row.user.post = m_post->text();
     row.user.right = m_right->currentText();
-    if (m_password->isModified())
-        row.newPassword = m_password->text();
     row.dirty = true;
     m_loading = true;
     const QStringList cells = {row.user.name, row.user.post, row.user.right};

@@ -151,7 +151,12 @@ Status DraftLines::setCell(int row, const QString &column, const QString &text)
     auto v = field_text::fromText(column, text);
     if (!v)
         return v.status();
-    if (m_rows[row].value(column) == *v && hasValue(*v) == hasValue(m_rows[row].value(column)))
+    // A name chosen from the opened drop-down always runs the lookup, the same name included:
+    // opening the list emptied the values the lookup brings back.
+    const bool picked = column == kName && m_namePickLine != 0 && lineId(row) == m_namePickLine;
+    if (column == kName)
+        m_namePickLine = 0;
+    if (!picked && m_rows[row].value(column) == *v && hasValue(*v) == hasValue(m_rows[row].value(column)))
         return Status::success();
     QVariantMap changes{{column, *v}};
     m_rows[row].insert(column, *v);
@@ -237,6 +242,7 @@ Status DraftLines::clearForNamePick(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return Status::success();
+    m_namePickLine = lineId(row);
     QVariantMap changes = {{QStringLiteral("商品编号"), QString()},
                            {QStringLiteral("规格型号"), QString()},
                            {QStringLiteral("单位"), QString()},

@@ -53,6 +53,7 @@ public:
     /// Sets a cell from its typed text and applies the rules; refuses a text that is not a number.
     Status setCell(int row, const QString &column, const QString &text);
     /// The drop-down of 货物品名 was opened: code, model (规格型号) and rate class emptied, rate cleared.
+    /// The next name set on that line runs the catalogue lookup even when the name is unchanged.
     Status clearForNamePick(int row);
     /// Appends a line owned by the shipper; returns its row.
     Result<int> addLine();
@@ -91,6 +92,7 @@ private:
     Sums m_sums;
     QString m_mode;
     QString m_pickedCode;
+    qint64 m_namePickLine = 0; ///< id of the line whose name list was opened last
 };
 
 } // namespace velquor

@@ -12,10 +12,11 @@ Outcome copyGoodsToDraft(const QSqlDatabase &db, const QString &number, const QS
     WriteTransaction tx(db);
     if (Status st = tx.begin(); !st)
         return Outcome::failed(st.error());
-    auto lines = sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM shdsp WHERE 送货单号 = ?"), {number});
-    if (!lines)
-        return Outcome::failed(lines.error());
-    if (lines->toInt() == 0)
+    // A waybill without lines empties the draft; only a missing waybill leaves it alone.
+    auto found = sql::scalar(db, QStringLiteral("SELECT COUNT(*) FROM shd WHERE 送货单号 = ?"), {number});
+    if (!found)
+        return Outcome::failed(found.error());
+    if (found->toInt() == 0)
         return Outcome::nothing();
     if (Status st = sql::exec(db, QStringLiteral("DELETE FROM cust_sp WHERE 客户名称 = ?"), {shipper}); !st)
         return Outcome::failed(st.error());

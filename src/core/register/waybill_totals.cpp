@@ -12,13 +12,21 @@ double lineAmount(const QVariant &chargeable, const QVariant &rate, const QVaria
     return discount.isNull() ? base : base * discount.toDouble() / 100;
 }
 
+Totals computeTotals(double lineCharges, double otherCharges)
+{
+    Totals t;
+    t.freight = text::roundHalfEven(lineCharges, 2);
+    t.total = text::roundHalfEven(otherCharges + t.freight, 2);
+    t.capitals = QStringLiteral("人民币") + AmountInCapitals(t.total);
+    return t;
+}
+
 Status recomputeTotals(const QSqlDatabase &db, const QString &number)
 {
     auto lines =
         sql::scalar(db, QStringLiteral("SELECT TOTAL(金额) FROM shdsp WHERE 送货单号 = ?"), {number});
     if (!lines)
         return lines.status();
-    const double freight = text::roundHalfEven(lines->toDouble(), 2);
     auto others = sql::scalar(
         db,
         QStringLiteral("SELECT IFNULL(其它费用, 0) + IFNULL(燃油附加费, 0) + IFNULL(地面运费, 0) + "
@@ -28,10 +36,10 @@ Status recomputeTotals(const QSqlDatabase &db, const QString &number)
         return others.status();
     if (others->isNull())
         return Status::success();
-    const double total = text::roundHalfEven(others->toDouble() + freight, 2);
+    const Totals t = computeTotals(lines->toDouble(), others->toDouble());
     return sql::exec(
         db, QStringLiteral("UPDATE shd SET 航空运费 = ?, 总金额 = ?, 大写金额 = ? WHERE 送货单号 = ?"),
-        {freight, total, QString(QStringLiteral("人民币") + AmountInCapitals(total)), number});
+        {t.freight, t.total, t.capitals, number});
 }
 
 } // namespace velquor::waybill_register

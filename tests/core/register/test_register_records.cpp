@@ -267,10 +267,13 @@ private slots:
         QCOMPARE(count(db, "SELECT COUNT(*) FROM cust_sp WHERE id IN (7, 9)"), 0);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM shdsp"), 2);
 
-        // A waybill without lines leaves the draft as it is.
-        testing::addWaybill(db, "U2");
-        QCOMPARE(copyGoodsToDraft(db, "U2", "宝安服装厂").kind, Outcome::Kind::Nothing);
+        // A waybill without lines empties the draft; a number without a waybill leaves it alone.
+        QCOMPARE(copyGoodsToDraft(db, "GONE", "宝安服装厂").kind, Outcome::Kind::Nothing);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM cust_sp WHERE 客户名称 = '宝安服装厂'"), 2);
+        testing::addWaybill(db, "U2");
+        QVERIFY(copyGoodsToDraft(db, "U2", "宝安服装厂").isDone());
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM cust_sp WHERE 客户名称 = '宝安服装厂'"), 0);
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM cust_sp WHERE 客户名称 = '华强电子'"), 1);
     }
 
     void modificationSaveGuardsTheHeaderOnly()

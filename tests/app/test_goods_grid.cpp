@@ -1,0 +1,112 @@
+#include "data/session.h"
+#include "drafting/draft_lines.h"
+#include "drafting/goods_grid.h"
+#include "drafting/shipper_tree.h"
+#include "shell/login_dialog.h"
+#include "shell/main_window.h"
+#include "shell/scripted_dialogs.h"
+#include "support/temp_session.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+
+using namespace velquor;
+
+namespace {
+
+/// The main window on one shipper with one goods line, shown, the goods grid focused.
+struct GridFixture
+{
+    GridFixture()
+    {
+        const QSqlDatabase db = t.session->db();
+        shipper_tree::addShipper(db, 0, "Acme");
+        testing::execOrFail(db, "INSERT INTO sp (商品编号, 名称, 单位, 售价) VALUES ('6204', '服装', 'N', 3), "
+                                "('8471', '电子产品', 'Q', 5)");
+        testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 商品编号, 名称, 单位, 数量, 售价, 金额) VALUES "
+                                "('Acme', '6204', '服装', 'N', 10, 3, 30)");
+        dialogs.onExec = [](QDialog *d) {
+            if (auto *login = qobject_cast<LoginDialog *>(d)) {
+                login->chooseUser(0);
+                login->logIn();
+            }
+            return d->result();
+        };
+        window = std::make_unique<MainWindow>(*t.session, dialogs);
+        if (!window->start())
+            qFatal("login failed");
+        window->resize(1400, 900);
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qFatal("the window did not become active");
+        grid = window->findChild<GoodsGrid *>("hgrid");
+        grid->setFocus();
+    }
+    DraftLines &lines() const { return t.session->draftLines(); }
+    void key(int k) const { QTest::keyClick(QApplication::focusWidget(), Qt::Key(k)); }
+
+    testing::TempSession t;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+    GoodsGrid *grid = nullptr;
+};
+
+int column(const char *name)
+{
+    return int(DraftLines::columns().indexOf(QString::fromUtf8(name)));
+}
+
+} // namespace
+
+class TestGoodsGrid : public QObject
+{
+    Q_OBJECT
+private slots:
+    void choosingTheSameNameAgainKeepsTheLine()
+    {
+        GridFixture f;
+        f.grid->setCurrentIndex(f.lines().index(0, column("名称")));
+        f.key(Qt::Key_F2);
+        auto *combo = qobject_cast<QComboBox *>(QApplication::focusWidget());
+        QVERIFY(combo);
+        f.key(Qt::Key_F4); // opening the list empties code, rate class and rate
+        QVERIFY(combo->view()->isVisible());
+        QCOMPARE(f.lines().value(0, "商品编号").toString(), QString());
+        QCOMPARE(combo->view()->currentIndex().data().toString(), QString("服装"));
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTRY_VERIFY(!combo->view()->isVisible());
+        QTest::keyClick(combo, Qt::Key_Return); // the editor commits once the key is handled
+        QTRY_COMPARE(f.lines().value(0, "商品编号").toString(), QString("6204"));
+        QCOMPARE(f.lines().value(0, "名称").toString(), QString("服装"));
+        QCOMPARE(f.lines().value(0, "单位").toString(), QString("N"));
+        QCOMPARE(f.lines().value(0, "金额").toDouble(), 30.0);
+        QCOMPARE(testing::scalarOrFail(f.t.session->db(), "SELECT 金额 FROM cust_sp").toDouble(), 30.0);
+    }
+
+    void downOnTheLastLineAndInsertAddLines()
+    {
+        GridFixture f;
+        const int weight = column("数量");
+        f.grid->setCurrentIndex(f.lines().index(0, weight));
+        f.key(Qt::Key_Down);
+        QCOMPARE(f.lines().rowCount(), 2);
+        QCOMPARE(f.grid->currentIndex(), f.lines().index(1, weight));
+        f.key(Qt::Key_Down); // the new line is still blank: no second one
+        QCOMPARE(f.lines().rowCount(), 2);
+        QTest::keyClicks(f.grid, "5");
+        f.key(Qt::Key_Down); // the value typed is kept and a line added below
+        QCOMPARE(f.lines().value(1, "数量").toDouble(), 5.0);
+        QCOMPARE(f.lines().rowCount(), 3);
+        QCOMPARE(f.grid->currentIndex(), f.lines().index(2, weight));
+        f.key(Qt::Key_Insert);
+        QCOMPARE(f.lines().rowCount(), 4);
+        QCOMPARE(f.grid->currentIndex(), f.lines().index(3, weight));
+        QCOMPARE(testing::scalarOrFail(f.t.session->db(), "SELECT COUNT(*) FROM cust_sp WHERE 客户名称 = 'Acme'").toInt(),
+                 4);
+    }
+};
+
+QTEST_MAIN(TestGoodsGrid)
+#include "test_goods_grid.moc"
