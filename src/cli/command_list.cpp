@@ -1,5 +1,6 @@
 #include "cli/capitals_command.h"
 #include "cli/command.h"
+#include "cli/import_command.h"
 #include "cli/init_command.h"
 #include "cli/issue_command.h"
 #include "cli/number_command.h"
@@ -17,6 +18,7 @@ QList<Command> commands()
         issueCommand(),
         printCommand(),
         reportCommand(),
+        importCommand(),
     };
 }
 

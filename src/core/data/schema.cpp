@@ -206,7 +206,12 @@ QStringList createStatements()
         << QStringLiteral("CREATE INDEX sp_code ON sp(商品编号)")
         << QStringLiteral("CREATE INDEX sp_name ON sp(名称, 客户名称)")
         << QStringLiteral("CREATE INDEX shr_shipper ON shr(托运人)")
-        << QStringLiteral("CREATE INDEX shr_consignee ON shr(收货人)");
+        << QStringLiteral("CREATE INDEX shr_consignee ON shr(收货人)")
+        // Spreadsheet imports test each row's key against the list.
+        << QStringLiteral("CREATE INDEX sfz_key ON sfz(始发站)")
+        << QStringLiteral("CREATE INDEX mdz_key ON mdz(目的站)")
+        << QStringLiteral("CREATE INDEX ddz_key ON ddz(到达站)")
+        << QStringLiteral("CREATE INDEX kyhb_key ON kyhb(航班)");
     return out;
 }
 

@@ -1,0 +1,45 @@
+#include "cli/import_command.h"
+
+#include "data/data_folder.h"
+#include "data/database.h"
+#include "refdata/spreadsheet_import.h"
+
+namespace velquor::cli {
+
+Command importCommand()
+{
+    Command c;
+    c.name = QStringLiteral("import");
+    c.usage = QStringLiteral("import TABLE FILE");
+    c.description = QStringLiteral("add the rows of FILE (.xls, .xlsx, .ods, .csv; the sheet named like the file) to "
+                                   "TABLE: sfz, mdz, ddz, kyhb, shr or sp");
+    c.run = [](const QCommandLineParser &parser, const QString &dir) {
+        const QStringList args = parser.positionalArguments();
+        if (args.size() != 2)
+            return fail(QStringLiteral("usage: velquor-cli import TABLE FILE [--data-dir DIR]"));
+        const ImportTarget *target = findImportTarget(args[0]);
+        if (!target) {
+            QStringList tables;
+            for (const ImportTarget &t : importTargets())
+                tables.append(t.table);
+            return fail(QStringLiteral("不能导入数据表“%1”，可导入：%2").arg(args[0], tables.join(u", ")));
+        }
+        const QString connection = QStringLiteral("import");
+        const QString path = data_folder::databasePath(data_folder::resolve(dir));
+        Result<ImportOutcome> outcome = Status::failure(QString());
+        {
+            auto db = database::open(path, connection, false);
+            if (!db)
+                return fail(db.error());
+            outcome = importSpreadsheet(*db, *target, args[1]);
+        }
+        database::close(connection);
+        if (!outcome)
+            return fail(QString(outcome.error()).replace(u'\r', u'\n'));
+        print(QStringLiteral("added %1, skipped %2").arg(outcome->added).arg(outcome->skipped));
+        return 0;
+    };
+    return c;
+}
+
+} // namespace velquor::cli
