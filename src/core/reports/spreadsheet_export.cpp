@@ -42,13 +42,17 @@ std::optional<QDateTime> asDateTime(const QVariant &value)
     case QMetaType::QDateTime:
         return value.toDateTime();
     case QMetaType::QString: {
-        // Dates are stored as ISO text; only a whole ISO date (with an optional time) counts.
-        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+        // Dates are stored as ISO text; only a whole ISO date (with an optional time) counts. The
+        // shape is tested by hand first: this runs for every text cell of an export.
         const QString s = value.toString();
+        const qsizetype n = s.size();
+        if ((n != 10 && n != 16 && n != 19) || s[4] != u'-' || s[7] != u'-' || (n > 10 && s[10] != u' '))
+            return std::nullopt;
+        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
         if (!iso.match(s).hasMatch())
             return std::nullopt;
-        const QDateTime at = s.size() == 10 ? QDate::fromString(s, Qt::ISODate).startOfDay()
-                                            : QDateTime::fromString(s, Qt::ISODate);
+        const QDateTime at = n == 10 ? QDate::fromString(s, Qt::ISODate).startOfDay()
+                                     : QDateTime::fromString(s, Qt::ISODate);
         if (at.isValid())
             return at;
         return std::nullopt;
