@@ -17,6 +17,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace velquor;
 
@@ -102,9 +103,19 @@ void check(const Status &st)
     }
 }
 
+/// CPU seconds (user + system) of this process or of its finished children: on a shared
+/// machine the wall time says more about the neighbours than about the program.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct Run
 {
     double seconds;
+    double cpu;
     double peakGrowthMiB;
 };
 
@@ -119,11 +130,12 @@ Run exportOnce(QAbstractItemModel &model, const QString &path)
     QFile::remove(path);
     resetPeak();
     const double before = mib("VmRSS:");
+    const double cpuBefore = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
     check(ExportGridToSpreadsheet(QStringLiteral("空运对账单"), model, columns, titles, path));
     const double seconds = t.nsecsElapsed() / 1e9;
-    return {seconds, mib("VmHWM:") - before};
+    return {seconds, cpuSeconds(RUSAGE_SELF) - cpuBefore, mib("VmHWM:") - before};
 }
 
 void writeCsv(QAbstractItemModel &model, const QString &path)
@@ -153,8 +165,9 @@ int main(int argc, char *argv[])
     for (int rows : only ? QList<int>{QString::fromLocal8Bit(argv[1]).toInt()} : QList<int>{20000, 100000}) {
         FilledStatement model(rows, columns);
         const Run run = exportOnce(model, dir.filePath(QStringLiteral("filled.xlsx")));
-        std::printf("export %6d rows x %lld filled columns: %.2f s, peak memory growth %.1f MiB, file %.1f MiB\n",
-                    rows, static_cast<long long>(columns.size()), run.seconds, run.peakGrowthMiB,
+        std::printf("export %6d rows x %lld filled columns: %.2f s (cpu %.2f s), peak memory growth %.1f MiB, "
+                    "file %.1f MiB\n",
+                    rows, static_cast<long long>(columns.size()), run.seconds, run.cpu, run.peakGrowthMiB,
                     QFile(dir.filePath(QStringLiteral("filled.xlsx"))).size() / 1048576.0);
     }
 
@@ -180,8 +193,8 @@ int main(int argc, char *argv[])
             model.fetchMore();
         const double fetched = t.nsecsElapsed() / 1e9;
         const Run run = exportOnce(model, dir.filePath(QStringLiteral("statement.xlsx")));
-        std::printf("statement query model, %d lines: fetch %.2f s, export %.2f s\n", model.rowCount(), fetched,
-                    run.seconds);
+        std::printf("statement query model, %d lines: fetch %.2f s, export %.2f s (cpu %.2f s)\n", model.rowCount(),
+                    fetched, run.seconds, run.cpu);
     }
 
     // LibreOffice converting a CSV of the same 100,000 filled rows.
@@ -198,17 +211,20 @@ int main(int argc, char *argv[])
     office.setWorkingDirectory(dir.path());
     QElapsedTimer t;
     t.start();
+    const double childCpu = cpuSeconds(RUSAGE_CHILDREN);
     office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
                            QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1"),
                            QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
                            dir.filePath(QStringLiteral("office")), csv});
     office.waitForFinished(-1);
     const double theirs = t.nsecsElapsed() / 1e9;
+    const double theirCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;
     if (!QFile::exists(dir.filePath(QStringLiteral("office/statement.xlsx")))) {
         std::printf("soffice failed: %s\n", office.readAllStandardError().constData());
         return 1;
     }
-    std::printf("100000 rows: export %.2f s, soffice --convert-to xlsx %.2f s, ratio %.1fx\n", ours.seconds, theirs,
-                theirs / ours.seconds);
+    std::printf("100000 rows: export %.2f s (cpu %.2f s), soffice --convert-to xlsx %.2f s (cpu %.2f s); "
+                "ratio %.1fx wall, %.1fx cpu\n",
+                ours.seconds, ours.cpu, theirs, theirCpu, theirs / ours.seconds, theirCpu / ours.cpu);
     return 0;
 }

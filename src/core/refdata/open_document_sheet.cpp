@@ -24,6 +24,9 @@ namespace {
 
 namespace ss = orcus::spreadsheet;
 
+/// Largest workbook read; a reference list is far smaller.
+constexpr qint64 maxWorkbookBytes = 256 * 1024 * 1024;
+
 /// Text of a cell, or the reason why it holds none.
 struct CellRead
 {
@@ -61,26 +64,24 @@ CellRead readCell(const ixion::model_context &model, const ixion::abs_address_t 
 
 Result<SheetTable> readOpenDocument(const QString &path, const QString &sheetName)
 {
-    const std::string file = QFile::encodeName(path).toStdString();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > maxWorkbookBytes)
+        return Result<SheetTable>::failure(unreadableMessage(path));
+    const QByteArray bytes = f.readAll();
     try {
         ss::document doc(ss::range_size_t{1048576, 16384});
         ss::import_factory factory(doc);
+        // Telling the two apart needs the archive's directory at its end: the whole file is looked at.
+        const orcus::format_t format =
+            orcus::detect(reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()));
         std::unique_ptr<orcus::iface::import_filter> filter;
-        {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly))
-                return Result<SheetTable>::failure(unreadableMessage(path));
-            const QByteArray head = f.read(64 * 1024);
-            const orcus::format_t format =
-                orcus::detect(reinterpret_cast<const unsigned char *>(head.constData()), size_t(head.size()));
-            if (format == orcus::format_t::xlsx)
-                filter = std::make_unique<orcus::orcus_xlsx>(&factory);
-            else if (format == orcus::format_t::ods)
-                filter = std::make_unique<orcus::orcus_ods>(&factory);
-            else
-                return Result<SheetTable>::failure(unreadableMessage(path));
-        }
-        filter->read_file(file);
+        if (format == orcus::format_t::xlsx)
+            filter = std::make_unique<orcus::orcus_xlsx>(&factory);
+        else if (format == orcus::format_t::ods)
+            filter = std::make_unique<orcus::orcus_ods>(&factory);
+        else
+            return Result<SheetTable>::failure(unreadableMessage(path));
+        filter->read_stream(std::string_view(bytes.constData(), size_t(bytes.size())));
 
         // The sheet named exactly like the file, else one that differs only in letter case.
         int found = -1;
