@@ -15,6 +15,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace velquor;
 
@@ -60,9 +61,18 @@ QString convert(const QString &soffice, const QString &dir, const QString &csv, 
     return out;
 }
 
+/// CPU seconds (user + system) of this process: on a shared machine the wall time says more about
+/// the neighbours than about the program.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 void measure(const QString &table, const QString &file)
 {
-    double best = 1e9, readOnly = 1e9;
+    double best = 1e9, readOnly = 1e9, cpu = 1e9;
     int added = 0, reports = 0;
     for (int run = 0; run < 3; ++run) {
         QTemporaryDir dataDir;
@@ -74,16 +84,19 @@ void measure(const QString &table, const QString &file)
         readOnly = std::min(readOnly, t.nsecsElapsed() / 1e9);
         reports = 0;
         t.restart();
+        const double cpuBefore = cpuSeconds();
         auto outcome = importSpreadsheet((*session)->db(), *findImportTarget(table), file, [&](qint64, qint64) {
             ++reports;
             return true;
         });
         check(outcome.status());
         best = std::min(best, t.nsecsElapsed() / 1e9);
+        cpu = std::min(cpu, cpuSeconds() - cpuBefore);
         added = outcome->added;
     }
-    std::printf("%-4s %-5s %d rows: import %.3f s (reading the workbook alone %.3f s), %d added, %d progress reports\n",
-                qPrintable(table), qPrintable(QFileInfo(file).suffix()), rows, best, readOnly, added, reports);
+    std::printf("%-4s %-5s %d rows: import %.3f s (cpu %.3f s; reading the workbook alone %.3f s), %d added, "
+                "%d progress reports\n",
+                qPrintable(table), qPrintable(QFileInfo(file).suffix()), rows, best, cpu, readOnly, added, reports);
 }
 
 } // namespace

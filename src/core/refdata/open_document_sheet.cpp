@@ -15,6 +15,8 @@
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/document.hpp>
 #include <orcus/spreadsheet/factory.hpp>
+#include <orcus/zip_archive.hpp>
+#include <orcus/zip_archive_stream.hpp>
 
 #include <exception>
 #include <memory>
@@ -60,6 +62,25 @@ CellRead readCell(const ixion::model_context &model, const ixion::abs_address_t 
     return {};
 }
 
+/// Whether a worksheet of an .xlsx archive keeps texts inline (as streaming writers do): orcus
+/// reads such cells as empty, which would import blanks without a word.
+bool hasInlineStrings(const QByteArray &bytes)
+{
+    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
+    orcus::zip_archive archive(&stream);
+    archive.load();
+    std::vector<unsigned char> part;
+    for (size_t i = 0; i < archive.get_file_entry_count(); ++i) {
+        const std::string_view name = archive.get_file_entry_name(i);
+        if (!name.starts_with("xl/worksheets/") || !name.ends_with(".xml") || !archive.read_file_entry(name, part))
+            continue;
+        const std::string_view xml(reinterpret_cast<const char *>(part.data()), part.size());
+        if (xml.find("\"inlineStr\"") != std::string_view::npos)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Result<SheetTable> readOpenDocument(const QString &path, const QString &sheetName)
@@ -75,6 +96,9 @@ Result<SheetTable> readOpenDocument(const QString &path, const QString &sheetNam
         const orcus::format_t format =
             orcus::detect(reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()));
         std::unique_ptr<orcus::iface::import_filter> filter;
+        if (format == orcus::format_t::xlsx && hasInlineStrings(bytes))
+            return Result<SheetTable>::failure(
+                QStringLiteral("工作簿的文字以内联方式保存，不能读取；请用电子表格程序另存为.xlsx或.xls后再导入"));
         if (format == orcus::format_t::xlsx)
             filter = std::make_unique<orcus::orcus_xlsx>(&factory);
         else if (format == orcus::format_t::ods)

@@ -1,10 +1,13 @@
 #include "data/sql.h"
 #include "refdata/spreadsheet_import.h"
+#include "reports/spreadsheet_export.h"
 #include "support/temp_session.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardItemModel>
 #include <QStringEncoder>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace velquor;
@@ -47,6 +50,20 @@ QString contents(const QSqlDatabase &db, const QString &table, const QString &co
         out.append(cells.join(u'|'));
     }
     return out.join(u';');
+}
+
+/// An .xlsx whose texts are stored inline, as a streaming writer (our export) stores them.
+QByteArray inlineStringWorkbook()
+{
+    QTemporaryDir dir;
+    QStandardItemModel model(1, 2);
+    model.setData(model.index(0, 0), u"北京"_s);
+    model.setData(model.index(0, 1), u"PEK"_s);
+    const QString path = dir.filePath(u"x.xlsx"_s);
+    if (!ExportGridToSpreadsheet(u"目的站"_s, model, {0, 1}, {u"目的站"_s, u"三字码"_s}, path).ok())
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 const QStringList goodsHeader = {u"客户名称"_s, u"商品编号"_s, u"名称"_s, u"类别"_s, u"规格型号"_s, u"单位"_s,
@@ -175,6 +192,8 @@ private slots:
                                  << u"目的站.xls"_s << u"不是可以读取的电子表格"_s;
         QTest::newRow("garbage zip") << u"mdz"_s << QString() << QByteArray("PK\x03\x04 not a workbook")
                                      << u"目的站.xlsx"_s << u"不是可以读取的电子表格"_s;
+        QTest::newRow("texts stored inline") << u"mdz"_s << QString() << inlineStringWorkbook() << u"目的站.xlsx"_s
+                                             << u"文字以内联方式保存"_s;
         QTest::newRow("formula error") << u"kyhb"_s << u"formula-error/航班.xlsx"_s << QByteArray() << u"航班.xlsx"_s
                                        << u"第3行，“航班”列（A3）：单元格是错误值"_s;
         QTest::newRow("text in a number column, after a good row")
