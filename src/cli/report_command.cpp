@@ -6,6 +6,7 @@
 #include "print/statement_print.h"
 #include "reports/print_columns.h"
 #include "reports/report_model.h"
+#include "reports/spreadsheet_export.h"
 
 namespace velquor::cli {
 namespace {
@@ -23,15 +24,26 @@ std::optional<reports::ReportKind> kindOf(const QString &name)
     return reports::kindFromName(name);
 }
 
-void printTable(reports::ReportModel &model)
+struct ShownColumns
 {
-    QList<int> shown;
+    QList<int> columns;
     QStringList titles;
+};
+
+ShownColumns shownColumns(const reports::ReportModel &model)
+{
+    ShownColumns out;
     for (int c = 0; c < model.columnCount(); ++c)
         if (model.isColumnVisible(c)) {
-            shown.append(c);
-            titles.append(model.headerData(c, Qt::Horizontal).toString());
+            out.columns.append(c);
+            out.titles.append(model.headerData(c, Qt::Horizontal).toString());
         }
+    return out;
+}
+
+void printTable(reports::ReportModel &model)
+{
+    const auto [shown, titles] = shownColumns(model);
     print(titles.join(u'\t'));
     for (int r = 0; r < model.rowCount(); ++r) {
         QStringList cells;
@@ -51,23 +63,26 @@ Command reportCommand()
     Command c;
     c.name = QStringLiteral("report");
     c.usage = QStringLiteral(
-        "report KIND [--from D] [--to D] [--shipper S] [--goods G] [--pdf FILE [--receipt] [--landscape]]");
+        "report KIND [--from D] [--to D] [--shipper S] [--goods G] [--pdf FILE [--receipt] [--landscape]] "
+        "[--xlsx FILE]");
     c.description = QStringLiteral("run a statement (空运对账单 or statement) or statistic (空运统计报表(客户、月份), "
                                    "空运统计报表(客户), 空运统计报表(月份) or shipper-month, shipper, month); "
-                                   "print its columns tab-separated, or as a statement or receipt into a PDF file");
+                                   "print its columns tab-separated, or as a statement or receipt into a PDF file, "
+                                   "or write them into an .xlsx workbook");
     c.options = {{QStringLiteral("from"), QStringLiteral("first date"), QStringLiteral("D")},
                  {QStringLiteral("to"), QStringLiteral("last date"), QStringLiteral("D")},
                  {QStringLiteral("shipper"), QStringLiteral("shipper name (% and _ as wildcards)"), QStringLiteral("S")},
                  {QStringLiteral("goods"), QStringLiteral("goods name (% and _ as wildcards)"), QStringLiteral("G")},
                  {QStringLiteral("pdf"), QStringLiteral("the PDF file to write"), QStringLiteral("FILE")},
                  {QStringLiteral("receipt"), QStringLiteral("print a receipt instead of a statement")},
-                 {QStringLiteral("landscape"), QStringLiteral("print across the page")}};
+                 {QStringLiteral("landscape"), QStringLiteral("print across the page")},
+                 {QStringLiteral("xlsx"), QStringLiteral("the .xlsx workbook to write"), QStringLiteral("FILE")}};
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         const QStringList args = parser.positionalArguments();
         const auto kind = args.size() == 1 ? kindOf(args[0]) : std::nullopt;
         if (!kind)
             return fail(QStringLiteral("usage: velquor-cli report KIND [--from D] [--to D] [--shipper S] [--goods G] "
-                                       "[--pdf FILE [--receipt] [--landscape]]"));
+                                       "[--pdf FILE [--receipt] [--landscape]] [--xlsx FILE]"));
         const QString pdf = parser.value(QStringLiteral("pdf"));
         if (pdf.isEmpty() && (parser.isSet(QStringLiteral("receipt")) || parser.isSet(QStringLiteral("landscape"))))
             return fail(QStringLiteral("--receipt and --landscape need --pdf FILE"));
@@ -84,6 +99,15 @@ Command reportCommand()
                                            parser.value(QStringLiteral("goods"))};
         if (Status st = model.RunReport(db, *kind, inputs, *settings); !st)
             return fail(st.error());
+        const QString xlsx = parser.value(QStringLiteral("xlsx"));
+        if (!xlsx.isEmpty()) {
+            const ShownColumns shown = shownColumns(model);
+            if (Status st = ExportGridToSpreadsheet(reports::kindName(*kind), model, shown.columns, shown.titles, xlsx);
+                !st)
+                return fail(st.error());
+            if (pdf.isEmpty())
+                return 0;
+        }
         if (pdf.isEmpty()) {
             printTable(model);
             return 0;

@@ -163,6 +163,9 @@ Status ExportGridToSpreadsheet(const QString &title, QAbstractItemModel &model, 
     const int rows = model.rowCount();
 
     const QFileInfo target(path);
+    if (!QFileInfo(target.absolutePath()).isDir())
+        return Status::failure(
+            QStringLiteral("找不到文件夹“%1”。").arg(QDir::toNativeSeparators(target.absolutePath())));
     const QString temp = target.absolutePath() + QStringLiteral("/.") + target.fileName() + u'.' +
                          QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
     const QByteArray tempName = QFile::encodeName(temp);
