@@ -1,7 +1,9 @@
 #include "util/safe_file.h"
 
 #include <QFileInfo>
+#include <QDir>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -14,7 +16,11 @@ namespace velquor::safe_file {
 Status write(const QString &path, const QByteArray &bytes)
 {
     auto failed = [&](const QString &why) {
-        return Status::failure(QStringLiteral("不能写入文件“%1”：%2").arg(path, why));
+        // A failed buffered write often comes back as "Unknown error"; the free space tells more.
+        const QStorageInfo storage(QFileInfo(path).absolutePath());
+        const bool full = storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < bytes.size();
+        return Status::failure(
+            QStringLiteral("不能写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), full ? QStringLiteral("磁盘已满") : why));
     };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
