@@ -66,7 +66,7 @@ int main(int argc, char *argv[])
     std::printf("register: %d waybills x 2 lines generated in %.0f ms\n", waybills, timer.nsecsElapsed() / 1e6);
 
     auto plan = sql::rows(db, "EXPLAIN QUERY PLAN " + numbering::highestTodayStatement(),
-                          {today.toString(Qt::ISODate), numbering::prefixPattern("20240501")});
+                          {today.toString(Qt::ISODate), numbering::prefixPattern("20240501"), 9});
     if (!plan)
         return stop(plan.error());
     std::printf("query plan of today's highest number:\n");

@@ -1,8 +1,9 @@
 #include "print/default_templates.h"
 
+#include "util/safe_file.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 namespace velquor::print {
 namespace {
@@ -14,15 +15,23 @@ QString shippedFolder()
     return QStringLiteral(":/templates");
 }
 
-Status copyShipped(const QString &fileName, const QString &target)
+Result<QByteArray> shippedBytes(const QString &fileName)
 {
     QFile source(shippedTemplatePath(fileName));
     if (!source.open(QIODevice::ReadOnly))
-        return Status::failure(QStringLiteral("不能读取程序自带的模板“%1”。").arg(fileName));
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(source.readAll()) < 0 || !out.commit())
-        return Status::failure(QStringLiteral("不能写入模板文件“%1”：%2").arg(target, out.errorString()));
-    return Status::success();
+        return Result<QByteArray>::failure(QStringLiteral("不能读取程序自带的模板“%1”。").arg(fileName));
+    return source.readAll();
+}
+
+/// An install cut short (a full disk, a power loss) leaves a file that holds the start of the
+/// shipped one, or nothing; such a file is the shipped one still to be completed. Anything
+/// else, a template the user changed included, is the user's.
+bool cutShort(const QString &path, const QByteArray &shipped)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() >= shipped.size())
+        return false;
+    return shipped.startsWith(file.readAll());
 }
 
 } // namespace
@@ -41,9 +50,13 @@ Status installDefaultTemplates(const QString &dataDir)
     if (shipped.isEmpty())
         return Status::failure(QStringLiteral("程序自带的模板缺失。"));
     for (const QString &fileName : shipped) {
-        if (QFile::exists(dir.filePath(fileName)))
+        const QString target = dir.filePath(fileName);
+        auto bytes = shippedBytes(fileName);
+        if (!bytes)
+            return bytes.status();
+        if (QFile::exists(target) && !cutShort(target, *bytes))
             continue;
-        if (Status st = copyShipped(fileName, dir.filePath(fileName)); !st)
+        if (Status st = safe_file::write(target, *bytes); !st)
             return st;
     }
     return Status::success();

@@ -1,8 +1,10 @@
 #include "print/print_job.h"
 
+#include "util/safe_file.h"
+
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QBuffer>
 
 namespace velquor::print {
 
@@ -15,20 +17,22 @@ void PrintJob::prepare(QPrinter &printer) const
 
 Status PrintJob::writePdf(const QString &path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("不能写入文件“%1”：%2").arg(path, file.errorString()));
+    // Made in memory first (a waybill is a few dozen KiB), so that a document the writer left
+    // unfinished is caught before anything reaches the disk.
+    QByteArray pdf;
     {
-        QPdfWriter writer(&file);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Velquor"));
         writer.setResolution(600);
         writer.setPageLayout(layout);
         paint(writer, false);
     }
-    if (!file.commit())
-        return Status::failure(QStringLiteral("不能写入文件“%1”：%2").arg(path, file.errorString()));
-    return Status::success();
+    if (!pdf.startsWith("%PDF-") || !pdf.trimmed().endsWith("%%EOF"))
+        return Status::failure(QStringLiteral("PDF 文件“%1”未能生成完整，没有写入。").arg(path));
+    return safe_file::write(path, pdf);
 }
 
 } // namespace velquor::print

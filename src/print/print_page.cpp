@@ -23,8 +23,9 @@ Result<PrintPage> PrintPage::prepare(const Template &tmpl)
             return Result<PrintPage>::failure(QStringLiteral("对象“%1”：%2").arg(o.name, barcode.error()));
         page.m_barcodes.insert(o.name, *barcode);
     }
-    if (const QString path = tmpl.backgroundPath(); !path.isEmpty())
-        page.m_background.load(path); // the picture is only a guide; without it the page still prints
+    FormPicture picture = loadFormPicture(tmpl);
+    page.m_background = std::move(picture.image);
+    page.m_backgroundNote = std::move(picture.note);
     return page;
 }
 

@@ -21,6 +21,8 @@ public:
     static Result<PrintPage> prepare(const Template &tmpl);
 
     const Template &layout() const { return m_template; }
+    /// Why the form picture is not shown; empty when it is, or when there is none.
+    const QString &backgroundNote() const { return m_backgroundNote; }
 
     /// Paints with the painter in millimetres from the paper's corner. The calibration offset
     /// moves the objects; the form picture, when wanted, stays where the paper is.
@@ -36,6 +38,7 @@ public:
 private:
     Template m_template;
     QImage m_background;
+    QString m_backgroundNote;
     QHash<QString, Barcode> m_barcodes;
 };
 

@@ -1,6 +1,9 @@
 #include "print/template.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLocale>
 #include <QMarginsF>
 #include <QPageSize>
 
@@ -47,6 +50,29 @@ QStringList Template::objectNames() const
     QStringList out;
     for (const TemplateObject &o : objects)
         out.append(o.name);
+    return out;
+}
+
+FormPicture loadFormPicture(const Template &tmpl)
+{
+    // A scanned A4 form at 300 dpi is a few MiB; far more is no form picture.
+    constexpr qint64 maxBytes = 64 << 20;
+    const QString path = tmpl.backgroundPath();
+    if (path.isEmpty())
+        return {};
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {{}, QStringLiteral("找不到底图文件“%1”，不显示底图。").arg(shown)};
+    if (!info.isFile())
+        return {{}, QStringLiteral("底图“%1”不是普通文件，不显示底图。").arg(shown)};
+    if (info.size() > maxBytes)
+        return {{}, QStringLiteral("底图文件“%1”太大（%2），不显示底图。")
+                        .arg(shown, QLocale::c().formattedDataSize(info.size()))};
+    QImageReader reader(path);
+    FormPicture out;
+    if (!reader.read(&out.image))
+        out.note = QStringLiteral("不能读取底图文件“%1”：%2，不显示底图。").arg(shown, reader.errorString());
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QPageLayout>
 #include <QPointF>
@@ -70,5 +71,19 @@ public:
 
     bool operator==(const Template &) const = default;
 };
+
+/// The picture of the blank form, or why there is none.
+struct FormPicture
+{
+    QImage image;
+    /// Empty when the picture was read or the template names none; otherwise a sentence for the
+    /// designer to show.
+    QString note;
+};
+
+/// Reads the template's form picture, only from a regular file of sane size: a pipe, a device or
+/// a folder is never opened (reading a pipe would wait for ever), and a missing, huge or
+/// unreadable file is skipped. The picture is only a guide; the page prints without it.
+FormPicture loadFormPicture(const Template &tmpl);
 
 } // namespace velquor::print

@@ -1,11 +1,12 @@
 #include "print/template_file.h"
 
+#include "util/safe_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 
 #include <cmath>
@@ -200,12 +201,8 @@ Result<Template> loadTemplate(const QString &path)
 
 Status saveTemplate(const Template &tmpl, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Status::failure(QStringLiteral("不能保存打印模板“%1”：%2").arg(path, file.errorString()));
-    file.write(templateJson(tmpl));
-    if (!file.commit())
-        return Status::failure(QStringLiteral("不能保存打印模板“%1”：%2").arg(path, file.errorString()));
+    if (Status st = safe_file::write(path, templateJson(tmpl)); !st)
+        return Status::failure(QStringLiteral("打印模板未保存，原来的模板保持不变。") + st.error());
     return Status::success();
 }
 

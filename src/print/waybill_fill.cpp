@@ -1,5 +1,6 @@
 #include "print/waybill_fill.h"
 
+#include "util/number_format.h"
 #include "util/text.h"
 
 #include <QDateTime>
@@ -61,7 +62,7 @@ constexpr Field markFields[] = {
     {"js6", "", "件数合计"}, {"mz6", "", "毛重合计"}, {"hkyf6", "", "航空运费合计"},
     {"yf", "预付", "预付标记"}, {"df", "到付", "到付标记"}};
 
-enum class LineFormat { Plain, Shortest, Money };
+enum class LineFormat { Plain, Number, Money };
 struct LineField
 {
     const char *prefix;
@@ -72,7 +73,7 @@ struct LineField
 constexpr LineField lineFields[] = {
     {"js", "散数", LineFormat::Plain, "件数"},         {"mz", "单位数量", LineFormat::Plain, "毛重"},
     {"yjzl", "单位", LineFormat::Plain, "运价种类"},   {"spdh", "商品编号", LineFormat::Plain, "商品代号"},
-    {"jhzl", "数量", LineFormat::Shortest, "计费重量"}, {"fl", "售价", LineFormat::Money, "费率"},
+    {"jhzl", "数量", LineFormat::Number, "计费重量"}, {"fl", "售价", LineFormat::Money, "费率"},
     {"hkyf", "金额", LineFormat::Money, "航空运费"},    {"hwpm", "名称", LineFormat::Plain, "货物品名"},
 };
 
@@ -97,7 +98,7 @@ QString plain(const QVariant &v)
     if (v.isNull() || !v.isValid())
         return {};
     if (isNumber(v))
-        return text::shortestNumber(v);
+        return number::format(v);
     return v.toString();
 }
 
@@ -141,20 +142,14 @@ QVariant numberOrNull(const QVariant &v)
 QString lineText(const QVariant &v, LineFormat format)
 {
     switch (format) {
-    case LineFormat::Shortest:
-        return text::shortestNumber(numberOrNull(v));
+    case LineFormat::Number:
+        return number::format(numberOrNull(v));
     case LineFormat::Money:
-        return text::money(numberOrNull(v));
+        return number::format(numberOrNull(v), number::Style::Money);
     case LineFormat::Plain:
         break;
     }
     return plain(v);
-}
-
-/// Sums keep the precision the grid shows (15 significant digits), so 0.1 + 0.2 prints as 0.3.
-double gridSum(double sum)
-{
-    return QString::number(sum, 'g', 15).toDouble();
 }
 
 } // namespace
@@ -167,9 +162,9 @@ WaybillTotals waybillTotals(const QList<QVariantMap> &lines)
         t.grossWeight += line.value(u8("单位数量")).toDouble();
         t.freight += line.value(u8("金额")).toDouble();
     }
-    t.pieces = gridSum(t.pieces);
-    t.grossWeight = gridSum(t.grossWeight);
-    t.freight = text::roundHalfEven(t.freight, 2);
+    t.pieces = number::settle(t.pieces);
+    t.grossWeight = number::settle(t.grossWeight);
+    t.freight = number::settle(t.freight, number::Style::Money);
     return t;
 }
 
@@ -216,9 +211,10 @@ QMap<QString, QString> FillWaybillForm(const QVariantMap &header, const QList<QV
     for (int n = 1; n <= qMin(printedLines, int(lines.size())); ++n)
         for (const LineField &f : lineFields)
             out.insert(u8(f.prefix) + QString::number(n), lineText(lines[n - 1].value(u8(f.column)), f.format));
-    out.insert(QStringLiteral("js6"), text::shortestNumber(totals.pieces));
-    out.insert(QStringLiteral("mz6"), text::shortestNumber(totals.grossWeight));
-    out.insert(QStringLiteral("hkyf6"), text::money(totals.freight));
+    // The totals may come straight from a grid's sums: the format settles them.
+    out.insert(QStringLiteral("js6"), number::format(totals.pieces));
+    out.insert(QStringLiteral("mz6"), number::format(totals.grossWeight));
+    out.insert(QStringLiteral("hkyf6"), number::format(totals.freight, number::Style::Money));
     const QString tick = QStringLiteral("√");
     out.insert(QStringLiteral("yf"), header.value(u8("预付")).toInt() != 0 ? tick : QString());
     out.insert(QStringLiteral("df"), header.value(u8("到付")).toInt() != 0 ? tick : QString());

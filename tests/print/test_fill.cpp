@@ -67,7 +67,7 @@ private slots:
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("expected");
         QTest::newRow("rate as money") << "售价" << QVariant(12.5) << "fl1" << "12.50";
-        QTest::newRow("chargeable shortest") << "数量" << QVariant(12.5) << "jhzl1" << "12.5";
+        QTest::newRow("chargeable general") << "数量" << QVariant(12.5) << "jhzl1" << "12.5";
         QTest::newRow("freight null") << "金额" << QVariant() << "hkyf1" << "";
         QTest::newRow("freight empty text") << "金额" << QVariant("") << "hkyf1" << "";
         QTest::newRow("chargeable null") << "数量" << QVariant() << "jhzl1" << "";
@@ -108,7 +108,7 @@ private slots:
         QTest::newRow("date null") << "日期1" << QVariant() << dateOnly << "hb1rq" << "";
         QTest::newRow("date value") << "日期1" << QVariant(QDate(2024, 12, 31)) << plain << "hb1rq"
                                     << shortDate(2024, 12, 31);
-        QTest::newRow("charge shortest") << "总金额" << QVariant(2087.5) << plain << "zje1" << "2087.5";
+        QTest::newRow("charge general") << "总金额" << QVariant(2087.5) << plain << "zje1" << "2087.5";
         QTest::newRow("charge whole") << "燃油附加费" << QVariant(100.0) << plain << "ryfjh1" << "100";
         QTest::newRow("text as is") << "客户名称" << QVariant("华强电子") << plain << "tyr" << "华强电子";
         QTest::newRow("declared value text") << "运输声明价值" << QVariant("NVD") << plain << "yssmjz" << "NVD";
@@ -121,6 +121,55 @@ private slots:
         QFETCH(QString, object);
         QFETCH(QString, expected);
         const auto map = FillWaybillForm({{column, value}}, {}, {}, DateStyle(dateStyle));
+        QCOMPARE(map.value(object, "missing"), expected);
+    }
+
+    void amountsNotExactInBinary_data()
+    {
+        // Each row fills one header column, one line column or the three totals as a grid sums them,
+        // unsettled, with values whose doubles carry binary noise.
+        QTest::addColumn<QVariantMap>("header");
+        QTest::addColumn<QVariantMap>("lineValues");
+        QTest::addColumn<QList<double>>("totals");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("expected");
+        const QList<double> none{0, 0, 0};
+        QTest::newRow("total of charges") << QVariantMap{{"总金额", 437.8 + 43.78 + 10}} << QVariantMap() << none
+                                          << "zje1" << "491.58";
+        QTest::newRow("weight charge") << QVariantMap{{"航空运费", 0.1 * 3}} << QVariantMap() << none << "hkyfhj1"
+                                       << "0.3";
+        QTest::newRow("line chargeable") << QVariantMap() << QVariantMap{{"数量", 0.1 + 0.7}} << none << "jhzl1"
+                                         << "0.8";
+        QTest::newRow("line gross weight") << QVariantMap() << QVariantMap{{"单位数量", 100.1 + 67.7}} << none
+                                           << "mz1" << "167.8";
+        QTest::newRow("line freight half to even") << QVariantMap() << QVariantMap{{"金额", 2.675}} << none
+                                                   << "hkyf1" << "2.68";
+        QTest::newRow("line rate half to even") << QVariantMap() << QVariantMap{{"售价", 1.005}} << none << "fl1"
+                                                << "1.00";
+        QTest::newRow("line freight noise") << QVariantMap() << QVariantMap{{"金额", 46 * 4.1}} << none << "hkyf1"
+                                            << "188.60";
+        QTest::newRow("pieces sum") << QVariantMap() << QVariantMap() << QList<double>{0.1 + 0.2, 0, 0} << "js6"
+                                    << "0.3";
+        QTest::newRow("gross weight sum") << QVariantMap() << QVariantMap() << QList<double>{0, 100.1 + 67.7, 0}
+                                          << "mz6" << "167.8";
+        QTest::newRow("freight sum half to even") << QVariantMap() << QVariantMap()
+                                                  << QList<double>{0, 0, 0.125 + 0.0} << "hkyf6" << "0.12";
+        QTest::newRow("freight sum odd cent up") << QVariantMap() << QVariantMap() << QList<double>{0, 0, 1.1 + 1.255}
+                                                 << "hkyf6" << "2.36";
+        QTest::newRow("large amount") << QVariantMap{{"总金额", 123456789012.34}} << QVariantMap() << none << "zje1"
+                                      << "123456789012.34";
+        QTest::newRow("infinite freight") << QVariantMap() << QVariantMap{{"金额", qInf()}} << none << "hkyf1" << "";
+    }
+    void amountsNotExactInBinary()
+    {
+        QFETCH(QVariantMap, header);
+        QFETCH(QVariantMap, lineValues);
+        QFETCH(QList<double>, totals);
+        QFETCH(QString, object);
+        QFETCH(QString, expected);
+        QVariantMap l = line(1, 1, 1, 1, 1, "x");
+        l.insert(lineValues);
+        const auto map = FillWaybillForm(header, {l}, {totals[0], totals[1], totals[2]});
         QCOMPARE(map.value(object, "missing"), expected);
     }
 

@@ -5,12 +5,15 @@
 #include "print/waybill_fill.h"
 #include "print/waybill_template.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace velquor;
 using namespace velquor::print;
@@ -137,6 +140,56 @@ private slots:
         QFile edited(waybill_template::path(dir.path()));
         QVERIFY(edited.open(QIODevice::ReadOnly));
         QCOMPARE(edited.readAll(), QByteArray("edited"));
+        edited.close();
+        // One cut short by an earlier install, empty or not, is completed; nothing else is touched.
+        QFile shipped(shippedTemplatePath(waybill_template::name() + ".json"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly));
+        const QByteArray whole = shipped.readAll();
+        for (const QByteArray &cut : {whole.left(whole.size() / 2), QByteArray()}) {
+            write(waybill_template::path(dir.path()), cut);
+            QVERIFY(installDefaultTemplates(dir.path()));
+            QVERIFY(waybill_template::load(dir.path()).ok());
+        }
+    }
+
+    void formPictureIsReadOnlyFromAPlainFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("note"); // empty: the picture is shown
+        QTest::newRow("picture") << "png" << "";
+        QTest::newRow("none named") << "" << "";
+        QTest::newRow("missing") << "missing" << "找不到底图文件";
+        QTest::newRow("pipe") << "fifo" << "不是普通文件";
+        QTest::newRow("folder") << "folder" << "不是普通文件";
+        QTest::newRow("not a picture") << "text" << "不能读取底图文件";
+    }
+    void formPictureIsReadOnlyFromAPlainFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, note);
+        QTemporaryDir dir;
+        write(dir.filePath("t.json"), validJson);
+        auto tmpl = loadTemplate(dir.filePath("t.json"));
+        QVERIFY(tmpl.ok());
+        const QString picture = dir.filePath("form.png");
+        tmpl->background = kind.isEmpty() ? QString() : QStringLiteral("form.png");
+        if (kind == "png") {
+            QImage image(20, 10, QImage::Format_RGB32);
+            image.fill(Qt::gray);
+            QVERIFY(image.save(picture));
+        } else if (kind == "fifo") {
+            // Opening a pipe for reading waits for a writer: it must never be opened.
+            QCOMPARE(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir("form.png"));
+        } else if (kind == "text") {
+            write(picture, "no picture");
+        }
+        const auto page = PrintPage::prepare(*tmpl);
+        QVERIFY(page.ok());
+        QVERIFY2(page->backgroundNote().contains(note), qPrintable(page->backgroundNote()));
+        QCOMPARE(page->backgroundNote().isEmpty(), note.isEmpty());
+        QCOMPARE(loadFormPicture(*tmpl).image.isNull(), kind != "png");
     }
 
     void barcodes_data()

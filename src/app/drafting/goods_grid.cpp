@@ -4,7 +4,7 @@
 #include "drafting/draft_header.h"
 #include "drafting/draft_lines.h"
 #include "shell/dialogs.h"
-#include "util/text.h"
+#include "util/number_format.h"
 #include "widgets/footer_row.h"
 
 #include <QApplication>
@@ -135,10 +135,10 @@ void GoodsGrid::report(const QString &message)
 void GoodsGrid::showSums()
 {
     const DraftLines::Sums s = m_session.draftLines().sums();
-    m_footer->setText(0, text::generalNumber(s.pieces));
-    m_footer->setText(1, text::generalNumber(s.gross));
-    m_footer->setText(4, text::generalNumber(s.chargeable));
-    m_footer->setText(6, text::generalNumber(s.charge));
+    m_footer->setText(0, number::format(s.pieces));
+    m_footer->setText(1, number::format(s.gross));
+    m_footer->setText(4, number::format(s.chargeable));
+    m_footer->setText(6, number::format(s.charge));
 }
 
 void GoodsGrid::setGoodsNames(const QStringList &names)

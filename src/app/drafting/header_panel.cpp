@@ -5,6 +5,7 @@
 #include "drafting/draft_header.h"
 #include "refdata/pick_lists.h"
 #include "shell/dialogs.h"
+#include "util/number_format.h"
 #include "util/text.h"
 #include "widgets/box_with_button.h"
 #include "widgets/date_button.h"
@@ -468,7 +469,7 @@ void HeaderPanel::applyTotalRule()
     }
     const auto total = charges::total(texts);
     if (total) {
-        qobject_cast<QLineEdit *>(m_boxes.value(kTotal))->setText(text::generalNumber(*total));
+        qobject_cast<QLineEdit *>(m_boxes.value(kTotal))->setText(number::format(*total));
         if (header.isLoaded() && header.value(kTotal).toDouble() != *total)
             header.setValue(kTotal, *total);
     }
@@ -502,7 +503,7 @@ void HeaderPanel::setWeightCharge(double sumOfLineCharges)
     if (!header.isLoaded())
         return;
     const double charge = charges::weightCharge(sumOfLineCharges);
-    qobject_cast<QLineEdit *>(m_boxes.value(kWeightCharge))->setText(text::generalNumber(charge));
+    qobject_cast<QLineEdit *>(m_boxes.value(kWeightCharge))->setText(number::format(charge));
     if (header.value(kWeightCharge).toDouble() != charge || header.value(kWeightCharge).isNull())
         header.setValue(kWeightCharge, charge);
     // Computed values are saved at once: nothing the lines change waits for a focus change.

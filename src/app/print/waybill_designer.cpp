@@ -16,6 +16,7 @@
 #include <QFormLayout>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -212,7 +213,14 @@ void WaybillDesigner::buildScene()
     m_scene->setSceneRect(page.adjusted(-6, -10, 6, 6));
     m_scene->addRect(page.translated(1, 1), Qt::NoPen, QColor(0, 0, 0, 60));
     m_scene->addRect(page, Qt::NoPen, Qt::white);
-    const QPixmap form(m_template.backgroundPath());
+    const print::FormPicture picture = print::loadFormPicture(m_template);
+    if (!picture.note.isEmpty()) {
+        auto *note = m_scene->addSimpleText(picture.note);
+        note->setBrush(Qt::darkRed);
+        note->setScale(0.35);
+        note->setPos(0, -8);
+    }
+    const QPixmap form = QPixmap::fromImage(picture.image);
     if (!form.isNull()) {
         auto *picture = m_scene->addPixmap(form);
         picture->setTransformationMode(Qt::SmoothTransformation);

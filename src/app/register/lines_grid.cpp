@@ -2,7 +2,7 @@
 
 #include "register/outcome_report.h"
 #include "shell/dialogs.h"
-#include "util/text.h"
+#include "util/number_format.h"
 #include "widgets/footer_row.h"
 
 #include <QApplication>
@@ -80,7 +80,7 @@ void LinesGrid::updateFooter()
 {
     for (const QString &name : summed)
         m_footer->setText(WaybillLines::columnIndex(name),
-                          text::generalNumber(text::roundHalfEven(m_lines.sum(name), 2)));
+                          number::format(number::settle(m_lines.sum(name), number::Style::Money)));
 }
 
 void LinesGrid::startEditing(int row)

@@ -11,6 +11,7 @@
 #include "register/waybill_edit_dialog.h"
 #include "register/waybill_lines.h"
 #include "shell/dialogs.h"
+#include "util/number_format.h"
 #include "util/text.h"
 #include "widgets/box_with_button.h"
 #include "widgets/footer_row.h"
@@ -358,7 +359,7 @@ void RegisterPage::onListReloaded()
         header->setSortIndicator(m_list.sortColumn(),
                                  m_list.sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
     m_footer->setText(RegisterList::columnIndex(QStringLiteral("总金额")),
-                      text::generalNumber(text::roundHalfEven(m_list.total(), 2)));
+                      number::format(number::settle(m_list.total(), number::Style::Money)));
     const int rows = m_list.rowCount();
     const int row = rows == 0 ? -1 : same ? qBound(0, m_shownRow, rows - 1) : 0;
     if (row < 0) {

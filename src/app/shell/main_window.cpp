@@ -167,6 +167,11 @@ bool MainWindow::start()
     if (m_dialogs.exec(&login) != QDialog::Accepted)
         return false;
     m_loginName = login.typedName();
+    // Nothing is written before the background read of every page found the file sound.
+    if (Status st = m_session.fileCheck(); !st) {
+        m_dialogs.error(this, st.error());
+        return false;
+    }
     m_ticks = 0;
     m_noticeTimer->start();
     m_shippers->reload();

@@ -14,7 +14,8 @@ std::unique_ptr<Session> openSession(const QString &dataDir, bool demo, Dialogs 
 {
     const QString folder = data_folder::resolve(dataDir);
     const bool fresh = !QFileInfo::exists(data_folder::databasePath(folder));
-    auto session = Session::open({folder, true, nullptr});
+    // The pages of a large file are read while the login runs; MainWindow::start awaits them.
+    auto session = Session::open({folder, true, nullptr, true});
     if (!session) {
         dialogs.error(nullptr, session.error());
         return nullptr;

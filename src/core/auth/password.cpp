@@ -15,15 +15,18 @@ bool ready()
 
 } // namespace
 
-QString hash(const QString &plain)
+Result<QString> hash(const QString &plain)
 {
     const QByteArray bytes = text::trimmed(plain).toUtf8();
-    if (bytes.isEmpty() || !ready())
-        return {};
+    if (bytes.isEmpty())
+        return QString();
+    const QString failed = QStringLiteral("密码无法加密（内存不足或加密库不可用），密码未保存。");
+    if (!ready())
+        return Result<QString>::failure(failed);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(out, bytes.constData(), bytes.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                               crypto_pwhash_MEMLIMIT_INTERACTIVE, crypto_pwhash_ALG_ARGON2ID13) != 0)
-        return {};
+        return Result<QString>::failure(failed);
     return QString::fromLatin1(out);
 }
 

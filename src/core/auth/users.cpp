@@ -76,8 +76,12 @@ Result<User> login(const QList<User> &list, std::optional<int> chosen, const QSt
 
 Result<User> save(const QSqlDatabase &db, User user, const std::optional<QString> &newPassword)
 {
-    if (newPassword)
-        user.passwordHash = password::hash(*newPassword);
+    if (newPassword) {
+        auto hashed = password::hash(*newPassword);
+        if (!hashed)
+            return hashed.status();
+        user.passwordHash = *hashed;
+    }
     const QVariantList values = {user.name, user.passwordHash, user.post, user.right, user.noNotice ? 1 : 0};
     if (user.rowId == 0) {
         auto query = sql::run(db, QStringLiteral("INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES (?, ?, ?, ?, ?)"),

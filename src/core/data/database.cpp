@@ -7,40 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QUuid>
+#include <QSqlQuery>
 
 namespace velquor::database {
 namespace {
-
-QString notOurFile(const QString &path)
-{
-    return QStringLiteral("文件“%1”不是本程序的数据文件，未打开。").arg(QFileInfo(path).absoluteFilePath());
-}
-
-bool hasSqliteHeader(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return file.read(16) == QByteArray("SQLite format 3\0", 16);
-}
-
-Status checkTables(const QSqlDatabase &db, const QString &path)
-{
-    auto names = sql::rows(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-    if (!names)
-        return Status::failure(notOurFile(path) + u'\n' + names.error());
-    QSet<QString> present;
-    for (const QVariantMap &row : *names)
-        present.insert(row.value(QStringLiteral("name")).toString().toLower());
-    for (const QString &required : schema::requiredTables())
-        if (!present.contains(required.toLower()))
-            return Status::failure(notOurFile(path));
-    auto version = sql::scalar(db, QStringLiteral("PRAGMA user_version"));
-    if (version && version->toInt() > schema::currentVersion)
-        return Status::failure(QStringLiteral("数据文件“%1”由更新版本的程序写入，本程序不能打开。").arg(path));
-    return Status::success();
-}
 
 Status insertInitialData(const QSqlDatabase &db)
 {
@@ -70,47 +40,27 @@ Status insertInitialData(const QSqlDatabase &db)
     return Status::success();
 }
 
-Status configure(const QSqlDatabase &db)
+/// WAL with synchronous=FULL: a committed waybill survives a power loss, or its printed number
+/// would be issued again.
+Status configure(const QSqlDatabase &db, const QString &path)
 {
-    for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = OFF"})
-        if (Status st = sql::exec(db, QString::fromLatin1(pragma)); !st)
-            return st;
+    for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", "PRAGMA foreign_keys = OFF"}) {
+        QSqlQuery q(db);
+        if (!q.exec(QString::fromLatin1(pragma)))
+            return data_file::fromSqlError(path, q.lastError()).status();
+    }
     return Status::success();
 }
 
-QSqlDatabase addConnection(const QString &path, const QString &connectionName, bool readOnly)
+QSqlDatabase addConnection(const QString &path, const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(path);
-    QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
-    if (readOnly)
-        options += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    db.setConnectOptions(options);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     return db;
 }
 
 } // namespace
-
-Status validateFile(const QString &path)
-{
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return Status::failure(QStringLiteral("找不到数据文件“%1”。").arg(path));
-    if (info.size() == 0 || !hasSqliteHeader(path))
-        return Status::failure(notOurFile(path));
-    const QString name = QStringLiteral("validate-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    Status result = Status::success();
-    {
-        QSqlDatabase db = addConnection(path, name, true);
-        if (!db.open())
-            result = Status::failure(notOurFile(path) + u'\n' + db.lastError().text());
-        else
-            result = checkTables(db, path);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
-}
 
 Status createSchema(const QSqlDatabase &db)
 {
@@ -129,21 +79,20 @@ Status createSchema(const QSqlDatabase &db)
     return tx.commit();
 }
 
-Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bool create)
+Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bool create, data_file::Depth depth)
 {
     const bool exists = QFileInfo::exists(path);
-    if (!exists && !create)
-        return Result<QSqlDatabase>::failure(QStringLiteral("找不到数据文件“%1”。").arg(path));
-    if (exists)
-        if (Status st = validateFile(path); !st)
-            return st;
-    QSqlDatabase db = addConnection(path, connectionName, false);
+    const data_file::Verdict verdict = exists || !create ? data_file::checkDataFile(path, data_file::Use::Write, depth)
+                                                         : data_file::checkNewDataFile(path);
+    if (!verdict.ok())
+        return verdict.status();
+    QSqlDatabase db = addConnection(path, connectionName);
     if (!db.open()) {
-        const QString error = db.lastError().text();
+        const data_file::Verdict failed = data_file::fromSqlError(path, db.lastError());
         close(connectionName);
-        return Result<QSqlDatabase>::failure(QStringLiteral("不能打开数据文件“%1”：%2").arg(path, error));
+        return failed.status();
     }
-    Status st = configure(db);
+    Status st = configure(db, path);
     if (st && !exists)
         st = createSchema(db);
     if (!st) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/data_file_check.h"
 #include "util/result.h"
 
 #include <QSqlDatabase>
@@ -9,13 +10,11 @@ namespace velquor::database {
 
 constexpr const char *fileName = "trfp.db";
 
-/// Checks that `path` is an SQLite file holding this program's tables, without changing it.
-Status validateFile(const QString &path);
-
 /// Opens the data file at `path` under `connectionName`; creates it with the full schema and the
-/// initial data when it is missing and `create` is set. A file that is not a data file of this
-/// program is refused and left untouched.
-Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bool create);
+/// initial data when it is missing and `create` is set. The file is checked to `depth` first
+/// (data_file::checkDataFile); a file that fails is refused, with its cause, and left untouched.
+Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bool create,
+                          data_file::Depth depth = data_file::Depth::Pages);
 
 /// Closes and forgets the connection.
 void close(const QString &connectionName);

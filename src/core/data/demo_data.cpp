@@ -3,6 +3,8 @@
 #include "data/session.h"
 #include "data/sql.h"
 #include "data/transaction.h"
+#include "drafting/charges.h"
+#include "util/number_format.h"
 
 namespace velquor::demo_data {
 namespace {
@@ -82,7 +84,41 @@ void line(Writer &w, const QString &shipperName, double pieces, double gross, co
 {
     w.insert(QStringLiteral("INSERT INTO cust_sp (客户名称, 散数, 单位数量, 单位, 商品编号, 数量, 售价, 金额, 名称) "
                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             {shipperName, pieces, gross, rateClass, code, chargeable, rate, chargeable * rate, goodsName});
+             {shipperName, pieces, gross, rateClass, code, chargeable, rate, number::settle(chargeable * rate),
+              goodsName});
+}
+
+/// Each draft's 航空运费 follows its lines and 总金额 its six charges, as the drafting page keeps
+/// them, so that a sample issued and printed at once shows a consistent form.
+void draftTotals(Writer &w)
+{
+    if (!w.status)
+        return;
+    auto drafts = sql::rows(w.db, QStringLiteral("SELECT * FROM cust"));
+    if (!drafts) {
+        w.status = drafts.status();
+        return;
+    }
+    for (const QVariantMap &draft : *drafts) {
+        const QString name = draft.value(QStringLiteral("客户名称")).toString();
+        auto lines = sql::scalar(w.db, QStringLiteral("SELECT TOTAL(金额) FROM cust_sp WHERE 客户名称 = ?"), {name});
+        if (!lines) {
+            w.status = lines.status();
+            return;
+        }
+        const double freight = charges::weightCharge(lines->toDouble());
+        QStringList texts;
+        for (const QString &column : charges::chargeColumns())
+            texts.append(column == QStringLiteral("航空运费") ? number::format(freight)
+                                                              : number::format(draft.value(column).toDouble()));
+        const auto total = charges::total(texts);
+        if (!total) {
+            w.status = total.status();
+            return;
+        }
+        w.insert(QStringLiteral("UPDATE cust SET 航空运费 = ?, 总金额 = ? WHERE psid = ?"),
+                 {freight, *total, draft.value(QStringLiteral("psid"))});
+    }
 }
 
 void shippersAndDrafts(Writer &w)
@@ -116,6 +152,7 @@ void shippersAndDrafts(Writer &w)
              QStringLiteral("028-86660008"), QStringLiteral("宝安服装厂")},
             {QStringLiteral("昆明滇池酒楼"), QStringLiteral("昆明市西山区滇池路20号"), QStringLiteral("650228"),
              QStringLiteral("0871-64300020"), QStringLiteral("黄埔海鲜行")}});
+    draftTotals(w);
 }
 
 void issuedWaybills(Writer &w, const QDate &today)

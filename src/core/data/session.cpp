@@ -7,6 +7,7 @@
 #include "register/register_list.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUuid>
 
 namespace velquor {
@@ -20,11 +21,21 @@ Result<std::unique_ptr<Session>> Session::open(const Options &options)
         return Result<std::unique_ptr<Session>>::failure(
             QStringLiteral("不能创建数据文件夹“%1”。").arg(session->m_dataDir));
     session->m_connection = QStringLiteral("session-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto db = database::open(session->databasePath(), session->m_connection, options.create);
+    const QString path = session->databasePath();
+    const bool exists = QFileInfo::exists(path);
+    const auto depth = options.checkPagesInBackground ? data_file::Depth::Structure : data_file::Depth::Pages;
+    auto db = database::open(path, session->m_connection, options.create, depth);
     if (!db) {
         session->m_connection.clear();
         return db.status();
     }
+    // A file just created has nothing to read; one checked in full needs no second look.
+    if (exists && options.checkPagesInBackground)
+        session->m_pageCheck = std::async(std::launch::async, [path] {
+            return data_file::checkDataFile(path, data_file::Use::Read, data_file::Depth::Pages);
+        });
+    else
+        session->m_pageVerdict = data_file::Verdict();
     if (Status st = session->reloadProfile(); !st)
         return st;
     session->m_draftHeader = new DraftHeader(session->db(), session.get());
@@ -35,11 +46,20 @@ Result<std::unique_ptr<Session>> Session::open(const Options &options)
 
 Session::~Session()
 {
+    if (m_pageCheck.valid())
+        m_pageCheck.wait();
     // The models hold the connection; they go before it is closed.
     m_registerList.reset();
     qDeleteAll(children());
     if (!m_connection.isEmpty())
         database::close(m_connection);
+}
+
+Status Session::fileCheck()
+{
+    if (!m_pageVerdict)
+        m_pageVerdict = m_pageCheck.get();
+    return m_pageVerdict->status();
 }
 
 QSqlDatabase Session::db() const

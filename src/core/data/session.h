@@ -3,13 +3,16 @@
 #include "auth/rights.h"
 #include "auth/users.h"
 #include "data/company_profile.h"
+#include "data/data_file_check.h"
 #include "util/clock.h"
 #include "util/result.h"
 
 #include <QObject>
 #include <QSqlDatabase>
 
+#include <future>
 #include <memory>
+#include <optional>
 
 namespace velquor {
 
@@ -28,11 +31,20 @@ public:
         QString dataDir;
         bool create = true;
         std::shared_ptr<Clock> clock; ///< the system clock when null
+        /// Reading every page of a large data file takes about half a second. By default it is
+        /// done before the file is opened; with this set, only the file's structure is checked
+        /// then, and the pages on a second connection in the background, while the window comes
+        /// up. fileCheck() then tells the outcome and must be awaited before the first write.
+        bool checkPagesInBackground = false;
     };
 
-    /// Opens (or creates) the data file of `options.dataDir`.
+    /// Opens (or creates) the data file of `options.dataDir`, refusing one that fails its check.
     static Result<std::unique_ptr<Session>> open(const Options &options);
     ~Session() override;
+
+    /// The outcome of the check of every page: waits for the background check when it is still
+    /// running. A failure means the file is damaged and must not be written to.
+    Status fileCheck();
 
     QSqlDatabase db() const;
     const Clock &clock() const { return *m_clock; }
@@ -67,6 +79,8 @@ private:
     DraftHeader *m_draftHeader = nullptr;
     DraftLines *m_draftLines = nullptr;
     std::unique_ptr<RegisterList> m_registerList;
+    std::future<data_file::Verdict> m_pageCheck;
+    std::optional<data_file::Verdict> m_pageVerdict;
 };
 
 } // namespace velquor

@@ -45,6 +45,8 @@ GroupText groupText(int group)
 
 QString AmountInCapitals(double amount)
 {
+    if (!std::isfinite(amount))
+        return {};
     const double whole = std::trunc(amount);
     // The fen from the exact value: the fraction of a double is exact, and 64 mantissa bits hold
     // it times 100.

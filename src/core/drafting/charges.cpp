@@ -1,5 +1,6 @@
 #include "drafting/charges.h"
 
+#include "util/number_format.h"
 #include "util/text.h"
 
 namespace velquor::charges {
@@ -21,7 +22,7 @@ Result<double> total(const QStringList &sixTexts)
             return Result<double>::failure(text::notANumberMessage(t));
         sum += *n;
     }
-    return sum;
+    return number::settle(sum);
 }
 
 double weightCharge(double sumOfLineCharges)

@@ -4,6 +4,7 @@
 #include "data/session.h"
 #include "data/sql.h"
 #include "drafting/field_text.h"
+#include "util/number_format.h"
 #include "util/text.h"
 
 
@@ -18,7 +19,7 @@ const QString kTaxRate = QStringLiteral("税率");
 const QString kTaxedPrice = QStringLiteral("含税单价");
 const QString kShipper = QStringLiteral("客户名称");
 
-double number(const QVariant &v)
+double valueOf(const QVariant &v)
 {
     return v.isNull() ? 0.0 : v.toDouble();
 }
@@ -177,16 +178,16 @@ Status DraftLines::applyRules(int row, const QString &column, QVariantMap &chang
             return st;
     if (column == kTaxRate) {
         if (hasValue(line.value(kTaxedPrice)) && hasValue(line.value(kTaxRate)))
-            set(kRate, text::roundHalfEven(number(line.value(kTaxedPrice)) / (1 + number(line.value(kTaxRate)) / 100), 2));
+            set(kRate, text::roundHalfEven(valueOf(line.value(kTaxedPrice)) / (1 + valueOf(line.value(kTaxRate)) / 100), 2));
         if (!hasValue(line.value(kTaxRate)))
             set(QStringLiteral("税额"), QVariant());
     }
     if (column == kTaxedPrice && hasValue(line.value(kTaxedPrice)) && hasValue(line.value(kTaxRate)))
-        set(kRate, text::roundHalfEven(number(line.value(kTaxedPrice)) / (1 + number(line.value(kTaxRate)) / 100), 4));
+        set(kRate, text::roundHalfEven(valueOf(line.value(kTaxedPrice)) / (1 + valueOf(line.value(kTaxRate)) / 100), 4));
     static const QStringList chargeInputs = {kChargeable,         kRate,      QStringLiteral("折扣"),
                                              QStringLiteral("散数"), QStringLiteral("散数单价"), kTaxRate, kTaxedPrice};
     if (chargeInputs.contains(column) || changes.contains(kRate))
-        set(kCharge, number(line.value(kChargeable)) * number(line.value(kRate)));
+        set(kCharge, number::settle(valueOf(line.value(kChargeable)) * valueOf(line.value(kRate))));
     return Status::success();
 }
 
@@ -301,10 +302,10 @@ void DraftLines::recomputeSums()
 {
     Sums s;
     for (const QVariantMap &line : std::as_const(m_rows)) {
-        s.pieces += number(line.value(QStringLiteral("散数")));
-        s.gross += number(line.value(QStringLiteral("单位数量")));
-        s.chargeable += number(line.value(kChargeable));
-        s.charge += text::roundHalfEven(number(line.value(kCharge)), 4);
+        s.pieces += valueOf(line.value(QStringLiteral("散数")));
+        s.gross += valueOf(line.value(QStringLiteral("单位数量")));
+        s.chargeable += valueOf(line.value(kChargeable));
+        s.charge += text::roundHalfEven(valueOf(line.value(kCharge)), 4);
     }
     m_sums = s;
     emit sumsChanged();

@@ -1,5 +1,6 @@
 #include "drafting/field_text.h"
 
+#include "util/number_format.h"
 #include "util/text.h"
 
 #include <QHash>
@@ -59,7 +60,7 @@ QString toText(const QString &column, const QVariant &value)
     switch (typeOf(column)) {
     case T::Real:
     case T::Integer:
-        return text::generalNumber(value.toDouble());
+        return number::format(value);
     case T::Date: {
         const auto d = text::parseDate(value.toString());
         return d ? text::formatShortDate(*d) : value.toString();

@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "data/session.h"
 #include "data/sql.h"
+#include "util/number_format.h"
 #include "util/text.h"
 
 namespace velquor {
@@ -99,7 +100,7 @@ QVariant display(const QVariant &value, schema::ColumnType type)
         return date ? text::formatShortDate(*date) : value.toString();
     }
     case schema::ColumnType::Real:
-        return text::generalNumber(value.toDouble());
+        return number::format(value);
     case schema::ColumnType::Bool:
         return {};
     default:

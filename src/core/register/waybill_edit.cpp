@@ -5,6 +5,7 @@
 #include "data/transaction.h"
 #include "register/waybill_status.h"
 #include "register/waybill_totals.h"
+#include "util/number_format.h"
 #include "util/text.h"
 
 namespace velquor::waybill_register {
@@ -109,7 +110,7 @@ QString boxText(const QString &column, const QVariant &stored)
         return date ? text::formatShortDate(*date) : stored.toString();
     }
     case schema::ColumnType::Real:
-        return text::shortestNumber(stored);
+        return number::format(stored);
     default:
         return stored.toString();
     }

@@ -5,6 +5,7 @@
 #include "data/transaction.h"
 #include "register/waybill_status.h"
 #include "register/waybill_totals.h"
+#include "util/number_format.h"
 #include "util/text.h"
 
 namespace velquor {
@@ -311,9 +312,9 @@ QVariant WaybillLines::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (v.isNull())
             return {};
-        return column.numeric ? text::generalNumber(v.toDouble()) : v.toString();
+        return column.numeric ? number::format(v) : v.toString();
     case Qt::EditRole:
-        return column.numeric ? text::shortestNumber(v) : v.toString();
+        return column.numeric ? number::format(v) : v.toString();
     case Qt::TextAlignmentRole:
         return int((column.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     default:

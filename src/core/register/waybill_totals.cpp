@@ -2,6 +2,7 @@
 
 #include "data/sql.h"
 #include "drafting/amount_in_capitals.h"
+#include "util/number_format.h"
 #include "util/text.h"
 
 namespace velquor::waybill_register {
@@ -9,7 +10,7 @@ namespace velquor::waybill_register {
 double lineAmount(const QVariant &chargeable, const QVariant &rate, const QVariant &discount)
 {
     const double base = chargeable.toDouble() * rate.toDouble();
-    return discount.isNull() ? base : base * discount.toDouble() / 100;
+    return number::settle(discount.isNull() ? base : base * discount.toDouble() / 100);
 }
 
 Totals computeTotals(double lineCharges, double otherCharges)

@@ -3,6 +3,7 @@
 #include "data/dialect.h"
 #include "data/schema.h"
 #include "data/sql.h"
+#include "util/number_format.h"
 #include "util/text.h"
 
 namespace velquor::reports {
@@ -55,7 +56,7 @@ QString displayText(const QString &field, const QVariant &value)
     }
     case schema::ColumnType::Real:
     case schema::ColumnType::Integer:
-        return text::generalNumber(value.toDouble());
+        return number::format(value);
     case schema::ColumnType::Bool:
         return sql::flag(value) ? QStringLiteral("√") : QString();
     default:
@@ -296,7 +297,7 @@ QVariant ReportModel::footerSum(int column) const
 QString ReportModel::footerText(int column) const
 {
     const QVariant sum = footerSum(column);
-    return sum.isNull() ? QString() : text::generalNumber(text::roundHalfEven(sum.toDouble(), 2));
+    return sum.isNull() ? QString() : number::format(number::settle(sum.toDouble(), number::Style::Money));
 }
 
 QList<ReportModel::Bar> ReportModel::chartBars() const

@@ -42,46 +42,6 @@ QString cutGbk(const QString &s, int maxBytes)
     return s.left(i);
 }
 
-QString generalNumber(double value)
-{
-    if (value == 0)
-        return QStringLiteral("0");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    QString out = QString::fromLatin1(buf);
-    if (out.contains(u'E')) {
-        // Keep the mantissa short: 1.5E+20 rather than 1.50000000000000E+20.
-        const qsizetype e = out.indexOf(u'E');
-        QString mantissa = out.left(e);
-        if (mantissa.contains(u'.')) {
-            while (mantissa.endsWith(u'0'))
-                mantissa.chop(1);
-            if (mantissa.endsWith(u'.'))
-                mantissa.chop(1);
-        }
-        return mantissa + out.mid(e);
-    }
-    return out;
-}
-
-QString money(const QVariant &value)
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    return QString::number(value.toDouble(), 'f', 2);
-}
-
-QString shortestNumber(const QVariant &value)
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (value.typeId() == QMetaType::QString) {
-        const auto n = parseNumber(value.toString());
-        return n ? QString::number(*n, 'g', QLocale::FloatingPointShortest) : value.toString();
-    }
-    return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
-}
-
 std::optional<double> parseNumber(const QString &s)
 {
     static const QRegularExpression pattern(
@@ -130,11 +90,10 @@ QString formatShortDate(const QDate &date)
     return date.toString(shortDateFormat());
 }
 
-std::optional<QDate> parseDate(const QString &input)
+namespace {
+
+std::optional<QDate> anyDate(const QString &s)
 {
-    const QString s = trimmed(input);
-    if (s.isEmpty())
-        return std::nullopt;
     for (const QString &format : {shortDateFormat(), QStringLiteral("yyyy/M/d"), QStringLiteral("yyyy-M-d"),
                                   QStringLiteral("yyyy年M月d日")}) {
         const QDate d = QDate::fromString(s, format);
@@ -148,6 +107,20 @@ std::optional<QDate> parseDate(const QString &input)
     if (spaced.isValid())
         return spaced.date();
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QDate> parseDate(const QString &input)
+{
+    const QString s = trimmed(input);
+    if (s.isEmpty())
+        return std::nullopt;
+    // Qt reads "-2026-01-01" as a date before the common era, which has no ISO text to store.
+    const auto d = anyDate(s);
+    if (!d || d->year() < 1 || d->year() > 9999)
+        return std::nullopt;
+    return d;
 }
 
 QString chineseDate(const QDate &date)

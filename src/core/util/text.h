@@ -14,15 +14,6 @@ QString trimmed(const QString &s);
 /// Cuts `s` to at most `maxBytes` bytes of its GBK form, never inside a character.
 QString cutGbk(const QString &s, int maxBytes);
 
-/// Number in general format: at most 15 significant digits, no grouping, no trailing zeros.
-QString generalNumber(double value);
-
-/// Number with two decimals ("0.00"); empty for a null value.
-QString money(const QVariant &value);
-
-/// Shortest decimal form of a number (12.5, 100); empty for a null value.
-QString shortestNumber(const QVariant &value);
-
 /// Parses a floating-point text as the user typed it (C locale, blanks around allowed).
 std::optional<double> parseNumber(const QString &s);
 
@@ -37,7 +28,8 @@ QString shortDateFormat();
 QString formatShortDate(const QDate &date);
 
 /// Parses a date typed in the short date format, ISO yyyy-MM-dd (optionally with a time),
-/// or the 年月日 form of the print date.
+/// or the 年月日 form of the print date. Years outside 1..9999 are no dates: they cannot be
+/// stored as ISO text.
 std::optional<QDate> parseDate(const QString &s);
 
 /// yyyy年MM月dd日

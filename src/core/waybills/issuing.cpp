@@ -8,9 +8,11 @@
 #include "drafting/consignees.h"
 #include "drafting/draft_cleanup.h"
 #include "drafting/field_text.h"
+#include "util/number_format.h"
 #include "util/text.h"
 #include "waybills/numbering.h"
 
+#include <cmath>
 #include <optional>
 
 namespace velquor {
@@ -185,9 +187,43 @@ Status copyLines(const QSqlDatabase &db, const QString &number, const QString &s
                      {number, shipperName});
 }
 
+/// Refuses a line whose amount is no finite number: text such as full-width digits, or an
+/// infinity, written by another program or an import. Such values would be copied into the
+/// register and printed as they stand. An empty text counts as no value, as in the grid.
+Status checkLineValues(const QList<QVariantMap> &lines)
+{
+    for (qsizetype n = 0; n < lines.size(); ++n)
+        for (const schema::Column &column : schema::goodsLineColumns()) {
+            if (column.type != schema::ColumnType::Real)
+                continue;
+            const QVariant v = lines[n].value(column.name);
+            if (v.isNull() || !v.isValid())
+                continue;
+            bool fine = false;
+            QString shown;
+            if (v.typeId() == QMetaType::QString) {
+                shown = v.toString();
+                fine = text::trimmed(shown).isEmpty() || text::parseNumber(shown).has_value();
+            } else {
+                const double d = v.toDouble();
+                shown = QString::number(d);
+                fine = std::isfinite(d);
+            }
+            if (!fine)
+                return Status::failure(QStringLiteral("空运货物第%1行：%2").arg(n + 1).arg(text::notANumberMessage(shown)));
+        }
+    return Status::success();
+}
+
 Result<QList<QVariantMap>> draftLines(const QSqlDatabase &db, const QString &shipperName)
 {
-    return sql::rows(db, QStringLiteral("SELECT * FROM cust_sp WHERE 客户名称 = ? ORDER BY id"), {shipperName});
+    auto lines =
+        sql::rows(db, QStringLiteral("SELECT * FROM cust_sp WHERE 客户名称 = ? ORDER BY id"), {shipperName});
+    if (!lines)
+        return lines;
+    if (Status st = checkLineValues(*lines); !st)
+        return st;
+    return lines;
 }
 
 Consignee consigneeOf(const DraftSnapshot &draft)
@@ -205,11 +241,10 @@ Result<QString> writeWaybill(const Session &session, const DraftSnapshot &draft,
         return st;
     // Checked again under the write lock: another copy of the program may have changed the draft
     // or the counter since the number was shown.
-    auto anyLine = sql::scalar(db, QStringLiteral("SELECT 1 FROM cust_sp WHERE 客户名称 = ? LIMIT 1"),
-                               {draft.shipperName});
-    if (!anyLine)
-        return anyLine.status();
-    if (anyLine->isNull())
+    auto lines = draftLines(db, draft.shipperName);
+    if (!lines)
+        return lines.status();
+    if (lines->isEmpty())
         return Status::failure(noLinesMessage());
     auto number = resolve(session, shownNumber);
     if (!number)
@@ -288,7 +323,7 @@ Result<DraftSnapshot> snapshotFromSavedDraft(const QSqlDatabase &db, const QStri
         const QVariant value = row.value(column.name);
         if (value.isNull() || column.type == schema::ColumnType::Bool)
             continue;
-        draft.boxes.insert(column.name, column.type == schema::ColumnType::Real ? text::shortestNumber(value)
+        draft.boxes.insert(column.name, column.type == schema::ColumnType::Real ? number::format(value)
                                                                                  : value.toString());
     }
     return draft;

@@ -14,7 +14,8 @@ namespace {
 /// Numbers compare by length first, so that 10000 ranks above 9999.
 Result<std::optional<qint64>> highestToday(const QSqlDatabase &db, const QString &prefix, const QDate &today)
 {
-    auto highest = sql::scalar(db, highestTodayStatement(), {today.toString(Qt::ISODate), prefixPattern(prefix)});
+    auto highest = sql::scalar(db, highestTodayStatement(),
+                               {today.toString(Qt::ISODate), prefixPattern(prefix), prefix.size() + 1});
     if (!highest)
         return highest.status();
     if (highest->isNull())
@@ -103,7 +104,10 @@ QString notAnIntegerMessage(const QString &s)
 
 QString highestTodayStatement()
 {
+    // A number whose tail is not all digits ("…0005A", typed or imported) has no sequence: it is
+    // passed over rather than blocking the numbering.
     return QStringLiteral("SELECT 送货单号 FROM shd WHERE 日期 = ? AND 送货单号 GLOB ? "
+                          "AND substr(送货单号, ?) NOT GLOB '*[^0-9]*' "
                           "ORDER BY length(送货单号) DESC, 送货单号 DESC LIMIT 1");
 }
 

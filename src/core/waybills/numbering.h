@@ -55,7 +55,8 @@ std::optional<qint64> sequenceAfter(const QString &number, const QString &prefix
 /// The message of a text that does not convert to an integer.
 QString notAnIntegerMessage(const QString &s);
 
-/// The statement that finds today's highest number of a prefix (binds: ISO date, GLOB pattern);
+/// The statement that finds today's highest number of a prefix (binds: ISO date, GLOB pattern,
+/// position of the first character after the prefix);
 /// exposed so that its query plan can be checked.
 QString highestTodayStatement();
 

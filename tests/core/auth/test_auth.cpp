@@ -3,7 +3,10 @@
 #include "auth/users.h"
 #include "support/temp_session.h"
 
+#include <QFile>
 #include <QTest>
+
+#include <sys/resource.h>
 
 using namespace velquor;
 
@@ -20,8 +23,8 @@ private slots:
     {
         // Database order: A and B without password, then Kim with "Secret" and Lee with "pw".
         m_users = {User{1, "A", {}, {}, "管理", false}, User{2, "B", {}, {}, "操作", false},
-                   User{3, "Kim", password::hash("Secret"), {}, "财务", false},
-                   User{4, "Lee", password::hash("  pw "), {}, "", false}};
+                   User{3, "Kim", *password::hash("Secret"), {}, "财务", false},
+                   User{4, "Lee", *password::hash("  pw "), {}, "", false}};
     }
 
     void login_data()
@@ -95,6 +98,33 @@ private slots:
         // Clearing the password leaves it empty again.
         QVERIFY(users::save(t.session->db(), list->first(), QString()).ok());
         QCOMPARE(testing::scalarOrFail(t.session->db(), "SELECT 密码 FROM usertable WHERE 用户='A'").toString(), QString());
+    }
+
+    void aHashThatFailsSavesNothing()
+    {
+        testing::TempSession t;
+        const QSqlDatabase db = t.session->db();
+        User a = users::all(db)->first();
+        QVERIFY(users::save(db, a, QString("Old")).ok());
+        const QString before = testing::scalarOrFail(db, "SELECT 密码 FROM usertable WHERE 用户='A'").toString();
+        // Argon2id asks for 64 MiB; an address space with 16 MiB to spare makes it fail.
+        QFile status("/proc/self/status");
+        QVERIFY(status.open(QIODevice::ReadOnly));
+        qint64 usedKiB = 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmSize:"))
+                usedKiB = line.mid(7).trimmed().split(' ').first().toLongLong();
+        QVERIFY(usedKiB > 0);
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_AS, &old), 0);
+        rlimit tight = old;
+        tight.rlim_cur = rlim_t(usedKiB + 16 * 1024) * 1024;
+        QCOMPARE(setrlimit(RLIMIT_AS, &tight), 0);
+        const auto saved = users::save(db, a, QString("New"));
+        QCOMPARE(setrlimit(RLIMIT_AS, &old), 0);
+        QVERIFY(!saved.ok());
+        QVERIFY2(saved.error().contains("密码未保存"), qPrintable(saved.error()));
+        QCOMPARE(testing::scalarOrFail(db, "SELECT 密码 FROM usertable WHERE 用户='A'").toString(), before);
     }
 
     void editorListIsReducedForNonAdministrators()

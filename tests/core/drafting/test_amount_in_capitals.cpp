@@ -48,6 +48,10 @@ private slots:
             // The integer part of a negative amount is ignored.
             {-5, "零圆整"},
             {-1.5, "整"},
+            // No amount at all: nothing to write.
+            {qInf(), ""},
+            {-qInf(), ""},
+            {qQNaN(), ""},
         };
         for (const auto &[amount, text] : table)
             QTest::newRow(qPrintable(QString::number(amount, 'g', 17))) << amount << QString::fromUtf8(text);

@@ -3,7 +3,7 @@
 #include "drafting/draft_header.h"
 #include "drafting/shipper_tree.h"
 #include "support/temp_session.h"
-#include "util/text.h"
+#include "util/number_format.h"
 
 #include <QTest>
 
@@ -17,10 +17,11 @@ private slots:
     {
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("expected"); // the zje text, or the error message
-        QTest::newRow("half-even weight charge") << QStringList{"0", text::generalNumber(charges::weightCharge(100.125 + 50)),
+        QTest::newRow("half-even weight charge") << QStringList{"0", number::format(charges::weightCharge(100.125 + 50)),
                                                                 "10", "0", "0", "0"}
                                                  << "160.12";
         QTest::newRow("general format") << QStringList{"0.1", "0.2", "0", "0", "0", "0"} << "0.3";
+        QTest::newRow("sum not exact in binary") << QStringList{"437.8", "0", "43.78", "0", "10", "0"} << "491.58";
         QTest::newRow("whole number") << QStringList{"40", "60", "0", "0", "0", "0"} << "100";
         QTest::newRow("not a number") << QStringList{"1e", "0", "0", "0", "0", "0"}
                                       << "'1e' is not a valid floating point value";
@@ -30,7 +31,9 @@ private slots:
         QFETCH(QStringList, texts);
         QFETCH(QString, expected);
         const auto sum = charges::total(texts);
-        QCOMPARE(sum.ok() ? text::generalNumber(*sum) : sum.error(), expected);
+        QCOMPARE(sum.ok() ? number::format(*sum) : sum.error(), expected);
+        if (sum) // what is stored is what the box shows
+            QCOMPARE(*sum, expected.toDouble());
     }
 
     void leavingABoxSavesIt()

@@ -192,7 +192,7 @@ private slots:
 
     void refusalsWriteNothing_data()
     {
-        QTest::addColumn<QString>("column"); // box to spoil; empty: remove the draft lines
+        QTest::addColumn<QString>("column"); // box or line:column to spoil; empty: remove the draft lines
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::newRow("no draft lines") << "" << "" << "空运货物不能为空!";
@@ -200,6 +200,11 @@ private slots:
         QTest::newRow("bad flight date") << "日期1" << "5月" << "'5月' is not a valid date";
         QTest::newRow("bad issue date") << "填开日期" << "2024-02-30" << "'2024-02-30' is not a valid date";
         QTest::newRow("bad charge") << "地面运费" << "1e" << text::notANumberMessage("1e");
+        QTest::newRow("year below 1") << "日期1" << "-2026-01-01" << "'-2026-01-01' is not a valid date";
+        QTest::newRow("full-width digits in a line") << "line:数量" << "１２"
+                                                     << "空运货物第1行：" + text::notANumberMessage("１２");
+        QTest::newRow("infinite line charge") << "line:金额" << "inf"
+                                              << "空运货物第1行：" + text::notANumberMessage("inf");
         QTest::newRow("unreadable shown number") << "shdno" << "2024050100A7" << "'00A7' is not a valid integer value";
     }
     void refusalsWriteNothing()
@@ -216,6 +221,9 @@ private slots:
             d.printDate = text;
         else if (column == "shdno")
             shown = text;
+        else if (column.startsWith("line:"))
+            testing::execOrFail(f.db, QString("UPDATE cust_sp SET %1 = ?").arg(column.mid(5)),
+                                {text == "inf" ? QVariant(qInf()) : QVariant(text)});
         else
             d.boxes[column] = text;
         const QString before = f.footprint();

@@ -46,7 +46,7 @@ private slots:
         QTest::addColumn<QString>("counterPrefix");
         QTest::addColumn<int>("counter");
         QTest::addColumn<QStringList>("waybills");
-        QTest::addColumn<QString>("number"); // empty: the refresh fails
+        QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("counterAfter");
 
         const QString byDay = "每天从1开始", byMonth = "每月从1开始", custom = "自定格式";
@@ -88,8 +88,9 @@ private slots:
             << custom << "K*" << "K*" << 1 << QStringList{"KX0009"} << "K*0001" << "[K*]1";
         QTest::newRow("empty djno gets its row") << byDay << "" << QString() << 0 << QStringList() << "202405010001"
                                                  << "[20240501]1";
-        QTest::newRow("non-numeric tail fails, djno unchanged")
-            << byDay << "" << "20240501" << 5 << QStringList{"202405010003", "2024050100A1"} << "" << "[20240501]5";
+        QTest::newRow("numbers whose tail is not all digits are ignored")
+            << byDay << "" << "20240501" << 5 << QStringList{"202405010003", "2024050100A1", "202405010005A"}
+            << "202405010004" << "[20240501]4";
     }
     void refresh()
     {
@@ -103,13 +104,8 @@ private slots:
         testing::TempSession t(day);
         prepare(t, mode, custom, counterPrefix, counter, waybills);
         const auto shown = RefreshWaybillNumber(*t.session);
-        if (number.isEmpty()) {
-            QVERIFY(!shown.ok());
-            QCOMPARE(shown.error(), QString("'00A1' is not a valid integer value"));
-        } else {
-            QVERIFY2(shown.ok(), qPrintable(shown.error()));
-            QCOMPARE(*shown, number);
-        }
+        QVERIFY2(shown.ok(), qPrintable(shown.error()));
+        QCOMPARE(*shown, number);
         QCOMPARE(djno(t.session->db()), counterAfter);
     }
 
@@ -130,7 +126,7 @@ private slots:
     {
         testing::TempSession t(day);
         auto plan = sql::rows(t.session->db(), "EXPLAIN QUERY PLAN " + numbering::highestTodayStatement(),
-                              {"2024-05-01", numbering::prefixPattern("20240501")});
+                              {"2024-05-01", numbering::prefixPattern("20240501"), 9});
         QVERIFY(plan.ok());
         QString details;
         for (const QVariantMap &row : *plan)
