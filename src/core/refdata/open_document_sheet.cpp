@@ -2,7 +2,7 @@
 // named sheet read cell by cell; formulas give their stored result.
 #include "refdata/sheet_formats.h"
 
-#include "util/text.h"
+#include "util/number_format.h"
 
 #include <QFile>
 
@@ -45,7 +45,7 @@ CellRead readCell(const ixion::model_context &model, const ixion::abs_address_t 
         return {QString::fromUtf8(s.data(), qsizetype(s.size())), {}};
     }
     case ixion::cell_value_t::numeric:
-        return {text::generalNumber(cell.get_numeric_value()), {}};
+        return {number::format(cell.get_numeric_value()), {}};
     case ixion::cell_value_t::boolean:
         return {cell.get_boolean_value() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), {}};
     case ixion::cell_value_t::error: {

@@ -2,7 +2,7 @@
 // dimension query, FreeXL's cell reads would dereference a null sheet.
 #include "refdata/sheet_formats.h"
 
-#include "util/text.h"
+#include "util/number_format.h"
 
 #include <QFile>
 
@@ -32,7 +32,7 @@ QString cellText(const FreeXL_CellValue &cell)
     case FREEXL_CELL_INT:
         return QString::number(cell.value.int_value);
     case FREEXL_CELL_DOUBLE:
-        return text::generalNumber(cell.value.double_value);
+        return number::format(cell.value.double_value);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
     case FREEXL_CELL_DATE:
