@@ -5,7 +5,8 @@
 namespace velquor {
 
 /// Enter and Down move the focus to the next control, Up to the previous one, inside the windows
-/// that install it. Grids, trees, lists, multi-line boxes and drop-downs keep their own keys.
+/// that install it. Grids, trees, lists and drop-downs keep their own keys, multi-line boxes their
+/// arrows; Shift+Enter or Ctrl+Enter breaks the line in a multi-line box.
 class FocusNavigator : public QObject
 {
     Q_OBJECT

@@ -35,6 +35,8 @@ void applyLook(QApplication &app, bool standardLook)
         "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fbfdff, stop:1 #d6e2f2); }"
         "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #c3d6f0); }"
         "QPushButton:pressed { background: #b7cbe8; }"
+        // An Alt letter shared by several buttons only focuses them in turn: the focus must show.
+        "QPushButton:focus { border: 2px solid #2f6eba; padding: 3px 9px; }"
         "QPushButton:disabled { color: #8a8a8a; background: #e6e9ee; border-color: #c0c6cf; }"
         "QTabBar::tab { min-height: 25px; padding: 0 14px; }"
         "QTabBar::tab:selected { background: #ffffff; }"));

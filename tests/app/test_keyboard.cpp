@@ -1,0 +1,142 @@
+#include "drafting/shipper_tree.h"
+#include "shell/login_dialog.h"
+#include "shell/main_window.h"
+#include "shell/scripted_dialogs.h"
+#include "support/temp_session.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace velquor;
+
+namespace {
+
+/// The main window after a login as A, shown and active, on a shipper with a draft.
+struct Fixture
+{
+    testing::TempSession t;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<MainWindow> window;
+
+    Fixture()
+    {
+        const QSqlDatabase db = t.session->db();
+        if (!shipper_tree::addShipper(db, 0, "Acme"))
+            qFatal("cannot add a shipper");
+        testing::execOrFail(db, "INSERT INTO sfz (始发站) VALUES ('上海'), ('北京')");
+        dialogs.onExec = [](QDialog *d) {
+            if (auto *login = qobject_cast<LoginDialog *>(d)) {
+                login->chooseUser(0);
+                login->logIn();
+            }
+            return d->result();
+        };
+        window = std::make_unique<MainWindow>(*t.session, dialogs);
+        if (!window->start())
+            qFatal("login failed");
+        window->resize(1280, 800);
+        window->show();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qFatal("the main window did not become active");
+    }
+    QWidget *widget(const QString &name) const { return window->findChild<QWidget *>(name); }
+    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    }
+};
+
+} // namespace
+
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void enterMovesOnFromEveryControl_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("pick-list button") << "sfz" << "cyr1";
+        QTest::newRow("date button") << "kp" << "shdno";
+        QTest::newRow("check box") << "yf" << "df";
+        QTest::newRow("multi-line box") << "jszysx" << "yjxyh";
+    }
+    void enterMovesOnFromEveryControl()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Fixture f;
+        f.widget(from)->setFocus();
+        QCOMPARE(f.focused(), from);
+        f.press(Qt::Key_Return);
+        QCOMPARE(f.focused(), to);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    void shiftOrCtrlEnterBreaksTheLine()
+    {
+        Fixture f;
+        auto *box = f.window->findChild<QPlainTextEdit *>("jszysx");
+        box->setFocus();
+        QTest::keyClicks(box, "ab");
+        f.press(Qt::Key_Return, Qt::ShiftModifier);
+        QTest::keyClicks(box, "c");
+        f.press(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        QCOMPARE(box->toPlainText(), QString("ab\nc\n"));
+        QCOMPARE(f.focused(), QString("jszysx"));
+    }
+
+    // Controls sharing an Alt letter are focused in turn, in their tab order; none is pressed.
+    void clashingAltLettersTakeTurns_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QStringList>("controls");
+        QTest::newRow("L on the drafting page") << 0 << int(Qt::Key_L) << QStringList{"BitBtn9", "SpeedButton2"};
+        QTest::newRow("S on the drafting page") << 0 << int(Qt::Key_S) << QStringList{"SpeedButton4", "BitBtn4"};
+        QTest::newRow("C on the register page") << 1 << int(Qt::Key_C) << QStringList{"BitBtn8", "fzbtn"};
+    }
+    void clashingAltLettersTakeTurns()
+    {
+        QFETCH(int, page);
+        QFETCH(int, key);
+        QFETCH(QStringList, controls);
+        Fixture f;
+        f.window->findChild<QTabWidget *>("pgc")->setCurrentIndex(page);
+        f.widget("Lnode")->setFocus();
+        QStringList visited;
+        for (int i = 0; i < controls.size() * 2; ++i) {
+            f.press(key, Qt::AltModifier);
+            visited.append(f.focused());
+        }
+        QCOMPARE(visited, controls + controls);
+        QVERIFY(f.dialogs.messages.isEmpty());
+    }
+
+    void focusedByAltLetterThenPressed()
+    {
+        Fixture f;
+        f.widget("Lnode")->setFocus();
+        while (f.focused() != QStringLiteral("BitBtn4"))
+            f.press(Qt::Key_S, Qt::AltModifier);
+        QVERIFY(!QApplication::activePopupWidget());
+        f.press(Qt::Key_Space);
+        QTRY_COMPARE(QApplication::activePopupWidget(), f.window->systemMenu());
+        QTest::keyClick(f.window->systemMenu(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        // Enter presses the other one: "以后打印&L" refuses a draft without goods.
+        while (f.focused() != QStringLiteral("SpeedButton2"))
+            f.press(Qt::Key_L, Qt::AltModifier);
+        f.press(Qt::Key_Return);
+        QCOMPARE(f.dialogs.lastMessage(), QString("空运货物不能为空!"));
+    }
+};
+
+QTEST_MAIN(TestKeyboard)
+#include "test_keyboard.moc"
