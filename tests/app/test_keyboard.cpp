@@ -136,6 +136,18 @@ private slots:
         f.press(Qt::Key_Return);
         QCOMPARE(f.dialogs.lastMessage(), QString("空运货物不能为空!"));
     }
+
+    void hiddenHelpAndQuitKeys()
+    {
+        Fixture f;
+        f.widget("sfedit")->setFocus();
+        f.press(Qt::Key_H, Qt::AltModifier);
+        QTRY_COMPARE(QApplication::activePopupWidget(), f.window->systemMenu());
+        QTest::keyClick(f.window->systemMenu(), Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        f.press(Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(!f.window->isVisible());
+    }
 };
 
 QTEST_MAIN(TestKeyboard)

@@ -73,7 +73,9 @@ MainWindow::MainWindow(Session &session, Dialogs &dialogs, QWidget *parent)
     connect(this, &MainWindow::activated, m_drafting, &DraftingPage::resetDatePickers);
     connectPages();
 
-    // Commands placed out of sight that still answer their Alt keys.
+    // Commands placed out of sight that still answer their Alt keys. "&X 退出" closes the window
+    // as "关闭 &X" does, so that button's Alt+X serves both: a second Alt+X would make the letter
+    // shared, and a shared letter only moves the focus.
     auto *help = new QShortcut(QKeySequence(QStringLiteral("Alt+H")), this);
     connect(help, &QShortcut::activated, this, [this] { m_systemMenu->popup(QCursor::pos()); });
 
