@@ -3,12 +3,16 @@
 #include "shell/main_window.h"
 #include "shell/scripted_dialogs.h"
 #include "support/temp_session.h"
+#include "util/text.h"
+#include "../core/register/register_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 
@@ -135,6 +139,57 @@ private slots:
             f.press(Qt::Key_L, Qt::AltModifier);
         f.press(Qt::Key_Return);
         QCOMPARE(f.dialogs.lastMessage(), QString("空运货物不能为空!"));
+    }
+
+    void pickListOpensFromTheKeyboard()
+    {
+        Fixture f;
+        auto *box = f.window->findChild<QLineEdit *>("sfedit");
+        box->setFocus();
+        f.press(Qt::Key_F4);
+        auto *list = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(list);
+        QCOMPARE(list->actions().size(), 2);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(f.focused(), QString("sfedit"));
+        f.press(Qt::Key_Down, Qt::AltModifier);
+        list = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(list);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(box->text(), list->actions().first()->text());
+        // The date pickers open the same way; Enter takes the date shown.
+        auto *date = f.window->findChild<QLineEdit *>("rq1edit");
+        date->setFocus();
+        f.press(Qt::Key_F4);
+        QVERIFY(QApplication::activePopupWidget());
+        QTRY_VERIFY(QApplication::activePopupWidget()->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(date->text(), text::formatShortDate(QDate(2024, 5, 1)));
+    }
+
+    void registerListStaysOnTheScreen()
+    {
+        Fixture f;
+        const QString longName = QString(200, QChar(u'长'));
+        testing::addWaybill(f.t.session->db(), "202405010001", {{"客户名称", longName}});
+        f.window->findChild<QTabWidget *>("pgc")->setCurrentIndex(1);
+        auto *box = f.window->findChild<QLineEdit *>("khedit");
+        box->setFocus();
+        f.press(Qt::Key_Down, Qt::AltModifier);
+        auto *list = qobject_cast<QTableWidget *>(QApplication::activePopupWidget());
+        QVERIFY(list);
+        QVERIFY(f.window->screen()->availableGeometry().contains(list->geometry()));
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        f.press(Qt::Key_F4);
+        QTRY_VERIFY(QApplication::activePopupWidget() == list);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(box->text(), longName);
     }
 
     void hiddenHelpAndQuitKeys()

@@ -20,6 +20,9 @@ public:
     /// Picks row `row` as a click on it would.
     void pick(int row);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 signals:
     void picked(const QString &value);
 

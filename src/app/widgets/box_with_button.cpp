@@ -1,9 +1,42 @@
 #include "widgets/box_with_button.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScreen>
+#include <QToolButton>
 #include <QWidget>
 
 namespace velquor {
+namespace {
+
+/// F4 or Alt+Down in a box opens the list of the button beside it.
+class DropDownKeys : public QObject
+{
+public:
+    DropDownKeys(QWidget *box, QWidget *button) : QObject(box), m_box(box), m_button(button) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool opens = (key->key() == Qt::Key_F4 && modifiers == Qt::NoModifier) ||
+                           (key->key() == Qt::Key_Down && modifiers == Qt::AltModifier);
+        if (!opens || !m_button->isEnabled())
+            return false;
+        openDropDown(m_button, m_box);
+        return true;
+    }
+
+private:
+    QWidget *m_box;
+    QWidget *m_button;
+};
+
+} // namespace
 
 QWidget *boxWithButton(QWidget *box, QWidget *button, QWidget *parent)
 {
@@ -13,7 +46,24 @@ QWidget *boxWithButton(QWidget *box, QWidget *button, QWidget *parent)
     l->setSpacing(0);
     l->addWidget(box, 1);
     l->addWidget(button);
+    box->installEventFilter(new DropDownKeys(box, button));
     return w;
+}
+
+void openDropDown(QWidget *button, QWidget *box)
+{
+    auto *tool = qobject_cast<QToolButton *>(button);
+    if (!tool)
+        return;
+    QMenu *menu = tool->menu();
+    if (!menu) {
+        tool->click();
+        return;
+    }
+    // The menu keeps itself on the screen; its width is ours to bound.
+    const QRect screen = box->screen()->availableGeometry();
+    menu->setMaximumWidth(screen.width());
+    menu->popup(box->mapToGlobal(QPoint(0, box->height())));
 }
 
 } // namespace velquor

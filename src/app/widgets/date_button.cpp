@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QMenu>
+#include <QTimer>
 #include <QWidgetAction>
 
 namespace velquor {
@@ -20,11 +21,17 @@ DateButton::DateButton(const QString &objectName, QWidget *parent) : QToolButton
     action->setDefaultWidget(m_calendar);
     menu->addAction(action);
     setMenu(menu);
-    connect(menu, &QMenu::aboutToShow, this, [this] { m_calendar->setSelectedDate(m_date); });
-    connect(m_calendar, &QCalendarWidget::clicked, this, [this, menu](const QDate &d) {
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        m_calendar->setSelectedDate(m_date);
+        // The arrows and Enter work in the calendar as soon as it is shown.
+        QTimer::singleShot(0, m_calendar, [this] { m_calendar->setFocus(Qt::PopupFocusReason); });
+    });
+    const auto take = [this, menu](const QDate &d) {
         menu->hide();
         pick(d);
-    });
+    };
+    connect(m_calendar, &QCalendarWidget::clicked, this, take);
+    connect(m_calendar, &QCalendarWidget::activated, this, take);
 }
 
 void DateButton::setDate(const QDate &date)

@@ -1,6 +1,7 @@
 #include "widgets/pick_button.h"
 
 #include <QMenu>
+#include <QScreen>
 
 namespace velquor {
 
@@ -27,6 +28,8 @@ void PickButton::refill()
     m_entries = m_fill();
     QMenu *m = menu();
     m->clear();
+    // One long entry must not make the list wider than the screen.
+    m->setMaximumWidth(screen()->availableGeometry().width());
     for (int i = 0; i < m_entries.size(); ++i)
         m->addAction(m_entries[i].isEmpty() ? QStringLiteral(" ") : m_entries[i], this, [this, i] { m_pick(i, m_entries[i]); });
 }
