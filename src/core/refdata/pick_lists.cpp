@@ -1,11 +1,25 @@
 #include "refdata/pick_lists.h"
 
 #include "data/sql.h"
+#include "util/name_order.h"
 
 namespace velquor::pick_lists {
+namespace {
+
+/// Lists of names read in pinyin order, which SQL's code-point order is not.
+Result<QStringList> names(const QSqlDatabase &db, const QString &statement, const QVariantList &values = {})
+{
+    auto list = sql::texts(db, statement, values);
+    if (list)
+        text::sortNames(*list);
+    return list;
+}
+
+} // namespace
+
 Result<QStringList> origins(const QSqlDatabase &db)
 {
-    return sql::texts(db, QStringLiteral("SELECT 始发站 FROM sfz ORDER BY 始发站"));
+    return names(db, QStringLiteral("SELECT 始发站 FROM sfz ORDER BY 始发站"));
 }
 
 Result<QList<Destination>> destinations(const QSqlDatabase &db)
@@ -16,22 +30,23 @@ Result<QList<Destination>> destinations(const QSqlDatabase &db)
     QList<Destination> out;
     while (query->next())
         out.append({query->value(0).toString(), query->value(1).toString()});
+    text::sortByName(out, [](const Destination &d) { return d.name; });
     return out;
 }
 
 Result<QStringList> arrivals(const QSqlDatabase &db)
 {
-    return sql::texts(db, QStringLiteral("SELECT 到达站 FROM ddz ORDER BY 到达站"));
+    return names(db, QStringLiteral("SELECT 到达站 FROM ddz ORDER BY 到达站"));
 }
 
 Result<QStringList> carriers(const QSqlDatabase &db)
 {
-    return sql::texts(db, QStringLiteral("SELECT 承运人 FROM cyr ORDER BY 承运人"));
+    return names(db, QStringLiteral("SELECT 承运人 FROM cyr ORDER BY 承运人"));
 }
 
 Result<QStringList> flights(const QSqlDatabase &db)
 {
-    return sql::texts(db, QStringLiteral("SELECT 航班 FROM kyhb ORDER BY 航班"));
+    return names(db, QStringLiteral("SELECT 航班 FROM kyhb ORDER BY 航班"));
 }
 
 Result<QList<Consignee>> consignees(const QSqlDatabase &db, const QString &shipper)
@@ -44,24 +59,25 @@ Result<QList<Consignee>> consignees(const QSqlDatabase &db, const QString &shipp
     while (query->next())
         out.append({query->value(0).toString(), query->value(1).toString(), query->value(2).toString(),
                     query->value(3).toString()});
+    text::sortByName(out, [](const Consignee &c) { return c.name; });
     return out;
 }
 
 Result<QStringList> paymentMethods(const QSqlDatabase &db)
 {
-    return sql::texts(db, QStringLiteral("SELECT DISTINCT 收款方式 FROM shd WHERE 收款方式 <> '' ORDER BY 收款方式"));
+    return names(db, QStringLiteral("SELECT DISTINCT 收款方式 FROM shd WHERE 收款方式 <> '' ORDER BY 收款方式"));
 }
 
 Result<QStringList> placesOfIssue(const QSqlDatabase &db)
 {
-    return sql::texts(db, QStringLiteral("SELECT DISTINCT 填开地点 FROM shd WHERE 填开地点 <> '' ORDER BY 填开地点"));
+    return names(db, QStringLiteral("SELECT DISTINCT 填开地点 FROM shd WHERE 填开地点 <> '' ORDER BY 填开地点"));
 }
 
 Result<QStringList> goodsNames(const QSqlDatabase &db, bool perShipper, const QString &shipper)
 {
     if (perShipper)
-        return sql::texts(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp WHERE 客户名称 = ? ORDER BY 名称"), {shipper});
-    return sql::texts(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp ORDER BY 名称"));
+        return names(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp WHERE 客户名称 = ? ORDER BY 名称"), {shipper});
+    return names(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp ORDER BY 名称"));
 }
 
 } // namespace velquor::pick_lists

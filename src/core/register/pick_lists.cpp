@@ -2,13 +2,17 @@
 
 #include "data/sql.h"
 #include "refdata/pick_lists.h"
+#include "util/name_order.h"
 
 namespace velquor::waybill_register {
 namespace {
 
 Result<QStringList> distinct(const QSqlDatabase &db, const QString &column)
 {
-    return sql::texts(db, QStringLiteral("SELECT DISTINCT %1 FROM shd WHERE %1 <> '' ORDER BY %1").arg(column));
+    auto list = sql::texts(db, QStringLiteral("SELECT DISTINCT %1 FROM shd WHERE %1 <> '' ORDER BY %1").arg(column));
+    if (list)
+        text::sortNames(*list);
+    return list;
 }
 
 } // namespace
@@ -23,6 +27,7 @@ Result<PickLists> readPickLists(const QSqlDatabase &db)
         return shippers.status();
     while (shippers->next())
         lists.shippers.append({shippers->value(0).toString(), shippers->value(1).toString()});
+    text::sortByName(lists.shippers, [](const auto &s) { return s.name; });
     auto statuses = distinct(db, QStringLiteral("状态"));
     if (!statuses)
         return statuses.status();
