@@ -17,6 +17,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("velquor"));
     QApplication::setApplicationVersion(QStringLiteral("1.2"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velquor/velquor.svg")));
+    // Without the translations Qt's own buttons and dialogs stay English; the program still runs.
+    installChineseTranslations(app);
     applyFonts(app);
     applyLook(app, false);
 

@@ -165,7 +165,7 @@ private slots:
         QCOMPARE(f.box("dmfy")->text(), QString("0"));
         QCOMPARE(f.box("zje")->text(), QString("30"));
         f.box("qtfy")->setText("1e");
-        QCOMPARE(f.dialogs.lastMessage(), QString("'1e' is not a valid floating point value"));
+        QCOMPARE(f.dialogs.lastMessage(), QString("“1e”不是有效的数字"));
         QCOMPARE(f.box("zje")->text(), QString("30"));
         f.type("qtfy", "0.5");
         QCOMPARE(f.scalar("SELECT 总金额 FROM cust WHERE psid = ?", {f.c}).toDouble(), 30.5);
@@ -203,7 +203,7 @@ private slots:
         QCOMPARE(grid->footer()->text(6), QString("60"));
         // A typed non-number is refused with a message naming it.
         QVERIFY(!lines.setData(lines.index(1, 4), "abc"));
-        QCOMPARE(f.dialogs.lastMessage(), QString("'abc' is not a valid floating point value"));
+        QCOMPARE(f.dialogs.lastMessage(), QString("“abc”不是有效的数字"));
 
         f.dialogs.answers << false;
         grid->deleteAll();

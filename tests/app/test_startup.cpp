@@ -1,5 +1,6 @@
 #include "data/database.h"
 #include "shell/login_dialog.h"
+#include "shell/look.h"
 #include "shell/main_window.h"
 #include "shell/notice_dialog.h"
 #include "shell/scripted_dialogs.h"
@@ -8,6 +9,8 @@
 #include "support/temp_session.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
@@ -217,6 +220,23 @@ private slots:
             QCOMPARE(shown, 1);
         }
         QVERIFY(testing::scalarOrFail(t.session->db(), "SELECT 提示 FROM usertable WHERE 用户='A'").toBool());
+    }
+
+    void qtSpeaksChinese()
+    {
+        QVERIFY(installChineseTranslations(*qApp));
+        QDialogButtonBox buttons(QDialogButtonBox::Cancel);
+        QCOMPARE(buttons.button(QDialogButtonBox::Cancel)->text(), QString("取消"));
+        // Every calendar of the main window names its months in Chinese.
+        testing::TempSession t;
+        ScriptedDialogs dialogs;
+        dialogs.onExec = loginAs(0);
+        MainWindow w(*t.session, dialogs);
+        QVERIFY(w.start());
+        const auto calendars = w.findChildren<QCalendarWidget *>();
+        QCOMPARE(calendars.size(), 6);
+        for (QCalendarWidget *c : calendars)
+            QCOMPARE(c->locale().monthName(5), QString("五月"));
     }
 
     void garbageDataFileIsRefused()

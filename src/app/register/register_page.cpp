@@ -11,6 +11,7 @@
 #include "register/waybill_edit_dialog.h"
 #include "register/waybill_lines.h"
 #include "shell/dialogs.h"
+#include "shell/look.h"
 #include "util/number_format.h"
 #include "util/text.h"
 #include "widgets/box_with_button.h"
@@ -128,6 +129,7 @@ QWidget *RegisterPage::buildFilters()
         auto *edit = new QDateEdit(panel);
         edit->setObjectName(QString::fromLatin1(name));
         edit->setCalendarPopup(true);
+        edit->calendarWidget()->setLocale(chineseLocale());
         edit->setDisplayFormat(text::shortDateFormat());
         edit->setFocusPolicy(Qt::ClickFocus);
         edit->setFixedWidth(106);

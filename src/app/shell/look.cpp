@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
 #include <QPalette>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace velquor {
 
@@ -40,6 +42,22 @@ void applyLook(QApplication &app, bool standardLook)
         "QPushButton:disabled { color: #8a8a8a; background: #e6e9ee; border-color: #c0c6cf; }"
         "QTabBar::tab { min-height: 25px; padding: 0 14px; }"
         "QTabBar::tab:selected { background: #ffffff; }"));
+}
+
+bool installChineseTranslations(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (!translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QApplication::installTranslator(translator);
+}
+
+QLocale chineseLocale()
+{
+    return QLocale(QLocale::Chinese, QLocale::China);
 }
 
 } // namespace velquor

@@ -1,5 +1,7 @@
 #include "widgets/date_button.h"
 
+#include "shell/look.h"
+
 #include <QCalendarWidget>
 #include <QMenu>
 #include <QTimer>
@@ -17,6 +19,7 @@ DateButton::DateButton(const QString &objectName, QWidget *parent) : QToolButton
     auto *menu = new QMenu(this);
     m_calendar = new QCalendarWidget(menu);
     m_calendar->setGridVisible(true);
+    m_calendar->setLocale(chineseLocale());
     auto *action = new QWidgetAction(menu);
     action->setDefaultWidget(m_calendar);
     menu->addAction(action);

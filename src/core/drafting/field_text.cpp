@@ -21,7 +21,7 @@ schema::ColumnType typeOf(const QString &column)
 
 QString notADateMessage(const QString &text)
 {
-    return QStringLiteral("'%1' is not a valid date").arg(text);
+    return QStringLiteral("“%1”不是有效的日期").arg(text);
 }
 
 Result<QVariant> fromText(const QString &column, const QString &input)

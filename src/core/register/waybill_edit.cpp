@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "data/sql.h"
 #include "data/transaction.h"
+#include "drafting/field_text.h"
 #include "register/waybill_status.h"
 #include "register/waybill_totals.h"
 #include "util/number_format.h"
@@ -47,7 +48,7 @@ Result<QVariant> storedValue(const QString &column, const QVariant &typed)
             return QVariant();
         const auto date = text::parseDate(text);
         if (!date)
-            return Result<QVariant>::failure(QStringLiteral("'%1' is not a valid date").arg(text));
+            return Result<QVariant>::failure(field_text::notADateMessage(text));
         return QVariant(date->toString(Qt::ISODate));
     }
     default:

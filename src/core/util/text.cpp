@@ -57,7 +57,7 @@ std::optional<double> parseNumber(const QString &s)
 
 QString notANumberMessage(const QString &s)
 {
-    return QStringLiteral("'%1' is not a valid floating point value").arg(s);
+    return QStringLiteral("“%1”不是有效的数字").arg(s);
 }
 
 double roundHalfEven(double value, int decimals)

@@ -99,7 +99,7 @@ std::optional<qint64> sequenceAfter(const QString &number, const QString &prefix
 
 QString notAnIntegerMessage(const QString &s)
 {
-    return QStringLiteral("'%1' is not a valid integer value").arg(s);
+    return QStringLiteral("“%1”不是有效的整数").arg(s);
 }
 
 QString highestTodayStatement()

@@ -24,7 +24,7 @@ private slots:
         QTest::newRow("sum not exact in binary") << QStringList{"437.8", "0", "43.78", "0", "10", "0"} << "491.58";
         QTest::newRow("whole number") << QStringList{"40", "60", "0", "0", "0", "0"} << "100";
         QTest::newRow("not a number") << QStringList{"1e", "0", "0", "0", "0", "0"}
-                                      << "'1e' is not a valid floating point value";
+                                      << "“1e”不是有效的数字";
     }
     void total()
     {
@@ -60,8 +60,8 @@ private slots:
         const qint64 psid = *shipper_tree::addShipper(t.session->db(), 0, "Acme");
         DraftHeader &header = t.session->draftHeader();
         QVERIFY(header.load(psid).ok());
-        QCOMPARE(header.setText("日期1", "5月3").error(), QString("'5月3' is not a valid date"));
-        QCOMPARE(header.setText("地面运费", "abc").error(), QString("'abc' is not a valid floating point value"));
+        QCOMPARE(header.setText("日期1", "5月3").error(), QString("“5月3”不是有效的日期"));
+        QCOMPARE(header.setText("地面运费", "abc").error(), QString("“abc”不是有效的数字"));
         QVERIFY(!header.isEditing());
     }
 };

@@ -54,7 +54,7 @@ private slots:
     void notANumberIsRefused()
     {
         Lines l;
-        QCOMPARE(l.lines.setCell(0, "数量", "12kg").error(), QString("'12kg' is not a valid floating point value"));
+        QCOMPARE(l.lines.setCell(0, "数量", "12kg").error(), QString("“12kg”不是有效的数字"));
         QVERIFY(l.lines.value(0, "数量").isNull());
     }
 

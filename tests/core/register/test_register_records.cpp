@@ -309,7 +309,7 @@ private slots:
 
         const Outcome bad = saveWaybill(db, "U1", {{"地面运费", "1,5"}});
         QCOMPARE(bad.kind, Outcome::Kind::Failed);
-        QCOMPARE(bad.message, QString("'1,5' is not a valid floating point value"));
+        QCOMPARE(bad.message, QString("“1,5”不是有效的数字"));
     }
 };
 

@@ -196,16 +196,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::newRow("no draft lines") << "" << "" << "空运货物不能为空!";
-        QTest::newRow("bad print date") << "kpdate" << "2024年13月01日" << "'2024年13月01日' is not a valid date";
-        QTest::newRow("bad flight date") << "日期1" << "5月" << "'5月' is not a valid date";
-        QTest::newRow("bad issue date") << "填开日期" << "2024-02-30" << "'2024-02-30' is not a valid date";
+        QTest::newRow("bad print date") << "kpdate" << "2024年13月01日" << "“2024年13月01日”不是有效的日期";
+        QTest::newRow("bad flight date") << "日期1" << "5月" << "“5月”不是有效的日期";
+        QTest::newRow("bad issue date") << "填开日期" << "2024-02-30" << "“2024-02-30”不是有效的日期";
         QTest::newRow("bad charge") << "地面运费" << "1e" << text::notANumberMessage("1e");
-        QTest::newRow("year below 1") << "日期1" << "-2026-01-01" << "'-2026-01-01' is not a valid date";
+        QTest::newRow("year below 1") << "日期1" << "-2026-01-01" << "“-2026-01-01”不是有效的日期";
         QTest::newRow("full-width digits in a line") << "line:数量" << "１２"
                                                      << "空运货物第1行：" + text::notANumberMessage("１２");
         QTest::newRow("infinite line charge") << "line:金额" << "inf"
                                               << "空运货物第1行：" + text::notANumberMessage("inf");
-        QTest::newRow("unreadable shown number") << "shdno" << "2024050100A7" << "'00A7' is not a valid integer value";
+        QTest::newRow("unreadable shown number") << "shdno" << "2024050100A7" << "“00A7”不是有效的整数";
     }
     void refusalsWriteNothing()
     {
