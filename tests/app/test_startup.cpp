@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -51,6 +53,13 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        // The folders already warned about live in the user's settings: keep them out of the real ones.
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings("velquor", "velquor").clear();
+    }
+
     void loginShowsMainWindowWithPagesAndMenu()
     {
         testing::TempSession t;
@@ -237,6 +246,36 @@ private slots:
         QCOMPARE(calendars.size(), 6);
         for (QCalendarWidget *c : calendars)
             QCOMPARE(c->locale().monthName(5), QString("五月"));
+    }
+
+    void networkFolderIsWarnedAboutOnce_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<bool>("network");
+        QTest::newRow("cifs") << QByteArray("cifs") << true;
+        QTest::newRow("smb3") << QByteArray("smb3") << true;
+        QTest::newRow("nfs4") << QByteArray("nfs4") << true;
+        QTest::newRow("sshfs") << QByteArray("fuse.sshfs") << true;
+        QTest::newRow("ext4") << QByteArray("ext4") << false;
+        QTest::newRow("tmpfs") << QByteArray("tmpfs") << false;
+        QTest::newRow("unknown") << QByteArray() << false;
+    }
+    void networkFolderIsWarnedAboutOnce()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(bool, network);
+        QTemporaryDir one, two;
+        ScriptedDialogs dialogs;
+        for (int start = 0; start < 2; ++start)
+            warnIfNetworkFolder(one.path(), type, dialogs);
+        QCOMPARE(dialogs.messages.size(), network ? 1 : 0);
+        if (!network)
+            return;
+        QVERIFY(dialogs.lastMessage().contains(one.path()));
+        QVERIFY(dialogs.lastMessage().contains(QString::fromLatin1(type)));
+        QVERIFY(dialogs.lastMessage().contains("重复的打印单号"));
+        warnIfNetworkFolder(two.path(), type, dialogs);
+        QCOMPARE(dialogs.messages.size(), 2);
     }
 
     void garbageDataFileIsRefused()

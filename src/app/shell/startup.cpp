@@ -2,11 +2,14 @@
 
 #include "data/data_folder.h"
 #include "data/demo_data.h"
+#include "data/network_folder.h"
 #include "data/session.h"
 #include "print/default_templates.h"
 #include "shell/dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace velquor {
 
@@ -20,6 +23,7 @@ std::unique_ptr<Session> openSession(const QString &dataDir, bool demo, Dialogs 
         dialogs.error(nullptr, session.error());
         return nullptr;
     }
+    warnIfNetworkFolder(folder, data_folder::fileSystemType(folder), dialogs);
     // Without its template the waybill cannot print; the program still runs and says so there.
     if (Status st = print::installDefaultTemplates(folder); !st)
         dialogs.error(nullptr, st.error());
@@ -29,6 +33,21 @@ std::unique_ptr<Session> openSession(const QString &dataDir, bool demo, Dialogs 
             return nullptr;
         }
     return std::move(*session);
+}
+
+void warnIfNetworkFolder(const QString &folder, const QByteArray &fileSystemType, Dialogs &dialogs)
+{
+    if (!data_folder::isNetworkFileSystem(fileSystemType))
+        return;
+    const QString key = QStringLiteral("warnedNetworkFolders");
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QSettings settings(QStringLiteral("velquor"), QStringLiteral("velquor"));
+    QStringList warned = settings.value(key).toStringList();
+    if (warned.contains(path))
+        return;
+    dialogs.message(nullptr, data_folder::networkFolderWarning(path, fileSystemType), QStringLiteral("提示"));
+    warned.append(path);
+    settings.setValue(key, warned);
 }
 
 } // namespace velquor
