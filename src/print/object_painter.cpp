@@ -1,5 +1,6 @@
 #include "print/object_painter.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <cmath>
@@ -32,11 +33,36 @@ void ObjectPainter::paintText(QPainter &painter, const TemplateObject &object, c
     painter.save();
     painter.translate(box.topLeft());
     painter.scale(1 / textUnitsPerMm, 1 / textUnitsPerMm);
-    painter.setFont(font(object.font, textUnitsPerMm));
+    const QRectF area(0, 0, box.width() * textUnitsPerMm, box.height() * textUnitsPerMm);
+    // A long name on a narrow box of the form wraps or shrinks rather than being cut.
+    const Fit fitted = fit(font(object.font, textUnitsPerMm),
+                           int(object.alignment) | (object.wordWrap ? Qt::TextWordWrap : 0), area.size(), text,
+                           painter.device());
+    painter.setFont(fitted.font);
     painter.setPen(Qt::black);
-    const int flags = int(object.alignment) | (object.wordWrap ? Qt::TextWordWrap : 0);
-    painter.drawText(QRectF(0, 0, box.width() * textUnitsPerMm, box.height() * textUnitsPerMm), flags, text);
+    painter.drawText(area, fitted.flags, text);
     painter.restore();
+}
+
+ObjectPainter::Fit ObjectPainter::fit(const QFont &font, int flags, const QSizeF &size, const QString &text,
+                                      QPaintDevice *device)
+{
+    const QRectF area(QPointF(0, 0), size);
+    const auto fits = [&](const QFont &f, int tryFlags) {
+        const QRectF need = QFontMetricsF(f, device).boundingRect(area, tryFlags, text);
+        return need.width() <= area.width() + 0.5 && need.height() <= area.height() + 0.5;
+    };
+    const int wrapped = (flags & ~Qt::TextSingleLine) | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    Fit last{font, wrapped};
+    for (int percent = 100; percent >= 50; percent -= 5) {
+        QFont f = font;
+        f.setPixelSize(qMax(1, font.pixelSize() * percent / 100));
+        for (int tryFlags : {flags, wrapped})
+            if (fits(f, tryFlags))
+                return {f, tryFlags};
+        last = {f, wrapped};
+    }
+    return last;
 }
 
 } // namespace velquor::print

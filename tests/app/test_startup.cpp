@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -138,9 +139,14 @@ private slots:
     {
         testing::TempSession t;
         ScriptedDialogs dialogs;
-        LoginDialog login(*t.session, dialogs);
+        QWidget mainWindow;
+        mainWindow.setGeometry(0, 0, 300, 200);
+        LoginDialog login(*t.session, dialogs, &mainWindow);
         login.show();
         QVERIFY(QTest::qWaitForWindowActive(&login));
+        // Centred on the screen, whatever the window behind it.
+        const QPoint off = login.geometry().center() - login.screen()->availableGeometry().center();
+        QVERIFY2(off.manhattanLength() <= 4, qPrintable(QString("%1,%2").arg(off.x()).arg(off.y())));
         QVERIFY(!login.close());
         QVERIFY(login.isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::AltModifier);

@@ -1,5 +1,6 @@
 #include "print/barcode.h"
 #include "print/default_templates.h"
+#include "print/object_painter.h"
 #include "print/print_page.h"
 #include "print/template_file.h"
 #include "print/waybill_fill.h"
@@ -238,6 +239,30 @@ private slots:
         // The all-black form covers the sheet on screen only.
         QCOMPARE(qGray(page->toImage(dpi, true).pixel(2, 2)), 0);
         QCOMPARE(qGray(page->toImage(dpi, false).pixel(2, 2)), 255);
+    }
+
+    void longTextWrapsOrShrinksIntoItsBox_data()
+    {
+        QTest::addColumn<QSizeF>("box"); // millimetres
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("asDrawn");
+        QTest::newRow("short name") << QSizeF(60, 6) << "华强电子" << true;
+        QTest::newRow("long name, one line") << QSizeF(60, 6) << "深圳市华强北电子科技有限公司福田区第一营业部" << false;
+        QTest::newRow("long name, two lines") << QSizeF(40, 12) << "深圳市华强北电子科技有限公司福田区第一营业部" << false;
+    }
+    void longTextWrapsOrShrinksIntoItsBox()
+    {
+        QFETCH(QSizeF, box);
+        QFETCH(QString, text);
+        QFETCH(bool, asDrawn);
+        QImage device(10, 10, QImage::Format_RGB32);
+        const QFont font = ObjectPainter::font({{}, 10, false}, 100);
+        const int flags = Qt::AlignLeft | Qt::AlignVCenter;
+        const QRectF area(QPointF(0, 0), box * 100);
+        const auto fit = ObjectPainter::fit(font, flags, area.size(), text, &device);
+        const QRectF need = QFontMetricsF(fit.font, &device).boundingRect(area, fit.flags, text);
+        QVERIFY2(area.adjusted(-1, -1, 1, 1).contains(need), qPrintable(text));
+        QCOMPARE(fit.font == font && fit.flags == flags, asDrawn);
     }
 };
 
