@@ -289,6 +289,19 @@ void HeaderPanel::buildTitle()
     grid->setColumnStretch(5, 3);
     m_printDate->setMinimumWidth(110);
     m_number->setMinimumWidth(110);
+    // Short values keep short boxes on a wide screen; names, addresses and notes take the rest.
+    for (QLineEdit *box : {tyb, syb})
+        capWidth(box, 130);
+    for (QLineEdit *box : {tdh, sdh})
+        capWidth(box, 240);
+    for (QLineEdit *box : {sfedit, mdedit, ddzedit, ddz2edit, ddz3edit, cyr1edit, cyr2edit, cyr3edit})
+        capWidth(box, 300);
+    for (QLineEdit *box : {m_printDate, m_number, yssmjz, ysbxjz})
+        capWidth(box, 170);
+    for (QLineEdit *box : {hb1edit, hb2edit})
+        capWidth(box->parentWidget()->parentWidget(), 400);
+    numberRow->addStretch();
+    values->addStretch();
 }
 
 void HeaderPanel::buildCharges()
@@ -356,7 +369,13 @@ void HeaderPanel::buildCharges()
     second->addWidget(caption(QStringLiteral("填开地点："), p));
     second->addWidget(
         boxWithButton(tkddedit, pickButton("tkdd", tkddedit, [db] { return orEmpty(pick_lists::placesOfIssue(db)); }), p), 2);
-    grid->addLayout(second, 1, 0, 1, column);
+    grid->addLayout(second, 1, 0, 1, column + 1);
+    for (QLineEdit *box : {qtfy, hkyf, ryfjh, dmfy, qtfy1, qtfy2, zje, qtyf2mc, fkedit, tkrqedit, tkddedit})
+        capWidth(box, 150);
+    for (int i = 0; i < second->count(); ++i)
+        second->setStretch(i, 0);
+    second->addStretch(1);
+    grid->setColumnStretch(column, 1);
 }
 
 void HeaderPanel::applyTabOrder(QWidget *next)

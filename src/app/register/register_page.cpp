@@ -170,9 +170,14 @@ QWidget *RegisterPage::buildFilters()
     grid->addWidget(boxWithButton(m_status, m_statusPick, panel), 1, 3);
     grid->addWidget(label(QStringLiteral("付款方式："), panel), 1, 4);
     grid->addWidget(boxWithButton(m_payment, m_paymentPick, panel), 1, 5);
-    grid->setColumnStretch(1, 3);
-    grid->setColumnStretch(3, 2);
-    grid->setColumnStretch(5, 2);
+    // Boxes as wide as their values need; a wide screen leaves the room at the right.
+    for (QLineEdit *box : {m_free, m_shipper})
+        capWidth(box, 320);
+    for (QLineEdit *box : {m_dateFrom, m_dateTo})
+        capWidth(box, 240);
+    for (QLineEdit *box : {m_status, m_payment})
+        capWidth(box, 200);
+    grid->setColumnStretch(6, 1);
     return panel;
 }
 
@@ -363,6 +368,7 @@ void RegisterPage::onListReloaded()
     m_footer->setText(RegisterList::columnIndex(QStringLiteral("总金额")),
                       number::format(number::settle(m_list.total(), number::Style::Money)));
     const int rows = m_list.rowCount();
+    fitColumns();
     const int row = rows == 0 ? -1 : same ? qBound(0, m_shownRow, rows - 1) : 0;
     if (row < 0) {
         m_shownRow = -1;
@@ -372,6 +378,20 @@ void RegisterPage::onListReloaded()
     }
     // Setting the current row re-reads the goods lines through currentRowChanged.
     m_grid->setCurrentIndex(m_list.index(row, qMax(0, m_grid->currentIndex().column())));
+}
+
+void RegisterPage::fitColumns()
+{
+    // Once, on the first rows shown: the columns widen to their contents (within reason) and
+    // then stay as the user leaves them.
+    if (m_columnsFitted || m_list.rowCount() == 0)
+        return;
+    m_columnsFitted = true;
+    for (int c = 0; c < RegisterList::columns().size(); ++c) {
+        m_grid->resizeColumnToContents(c);
+        const int wanted = m_grid->columnWidth(c);
+        m_grid->setColumnWidth(c, qBound(columnWidth(RegisterList::columns()[c].name), wanted, 320));
+    }
 }
 
 void RegisterPage::showLines()

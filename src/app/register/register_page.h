@@ -74,6 +74,7 @@ private:
     void readPickLists();
     void onListReloaded();
     void showLines();
+    void fitColumns();
     void refreshKeepingLines();
 
     Session &m_session;
@@ -103,6 +104,7 @@ private:
     int m_shownRow = -1;
     bool m_keepLines = false;
     bool m_pickListsRead = false;
+    bool m_columnsFitted = false;
 };
 
 } // namespace velquor

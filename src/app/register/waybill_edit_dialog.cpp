@@ -40,6 +40,12 @@ QLabel *caption(const QString &text, QWidget *parent)
 {
     auto *l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The longest captions take two lines, so that their column leaves room for the values.
+    const int oneLine = l->fontMetrics().horizontalAdvance(QStringLiteral("结算注意事项："));
+    if (l->fontMetrics().horizontalAdvance(text) > oneLine) {
+        l->setWordWrap(true);
+        l->setMaximumWidth(oneLine);
+    }
     return l;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QScreen>
 #include <QToolButton>
@@ -9,6 +10,8 @@
 
 namespace velquor {
 namespace {
+
+const char *boxWithButtonProperty = "velquorBoxWithButton";
 
 /// F4 or Alt+Down in a box opens the list of the button beside it.
 class DropDownKeys : public QObject
@@ -41,6 +44,7 @@ private:
 QWidget *boxWithButton(QWidget *box, QWidget *button, QWidget *parent)
 {
     auto *w = new QWidget(parent);
+    w->setProperty(boxWithButtonProperty, true);
     auto *l = new QHBoxLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
@@ -48,6 +52,22 @@ QWidget *boxWithButton(QWidget *box, QWidget *button, QWidget *parent)
     l->addWidget(button);
     box->installEventFilter(new DropDownKeys(box, button));
     return w;
+}
+
+void capWidth(QWidget *w, int maxWidth)
+{
+    QWidget *parent = w->parentWidget();
+    if (parent && parent->property(boxWithButtonProperty).toBool()) {
+        w = parent;
+        parent = w->parentWidget();
+    }
+    w->setMaximumWidth(maxWidth);
+    if (!parent)
+        return;
+    const auto layouts = parent->findChildren<QLayout *>();
+    for (QLayout *l : layouts)
+        if (l->setAlignment(w, Qt::AlignLeft | Qt::AlignVCenter))
+            return;
 }
 
 void openDropDown(QWidget *button, QWidget *box)
