@@ -51,7 +51,14 @@ public:
     }
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
-        static_cast<QComboBox *>(editor)->setCurrentText(index.data(Qt::EditRole).toString());
+        // An editable combo keeps its first entry current after setCurrentText, and its list would
+        // open on that entry rather than on the line's name.
+        auto *combo = static_cast<QComboBox *>(editor);
+        const QString name = index.data(Qt::EditRole).toString();
+        if (const int found = combo->findText(name); found >= 0)
+            combo->setCurrentIndex(found);
+        else
+            combo->setCurrentText(name);
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
