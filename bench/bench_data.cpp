@@ -1,7 +1,7 @@
 #include "bench_data.h"
 
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>

@@ -2,12 +2,12 @@
 // (each edit writes the line and recomputes the footer sums the weight charge follows).
 #include "bench_data.h"
 
-#include "data/session.h"
-#include "data/sql.h"
-#include "data/transaction.h"
-#include "drafting/draft_header.h"
-#include "drafting/draft_lines.h"
-#include "drafting/shipper_tree.h"
+#include "core/data/session.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
+#include "core/drafting/draft_header.h"
+#include "core/drafting/draft_lines.h"
+#include "core/drafting/shipper_tree.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

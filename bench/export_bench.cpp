@@ -2,9 +2,9 @@
 // Times ExportGridToSpreadsheet against LibreOffice converting a CSV of the same rows to .xlsx,
 // and the export's own peak memory at 20,000 and 100,000 rows.
 #include "bench_data.h"
-#include "data/schema.h"
-#include "data/session.h"
-#include "reports/spreadsheet_export.h"
+#include "core/data/schema.h"
+#include "core/data/session.h"
+#include "core/reports/spreadsheet_export.h"
 
 #include <QAbstractTableModel>
 #include <QCoreApplication>

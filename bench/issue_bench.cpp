@@ -2,10 +2,10 @@
 // the next number), one number refresh, and the query plan of today's highest number.
 #include "bench_data.h"
 
-#include "data/session.h"
-#include "data/sql.h"
-#include "waybills/issuing.h"
-#include "waybills/numbering.h"
+#include "core/data/session.h"
+#include "core/data/sql.h"
+#include "core/waybills/issuing.h"
+#include "core/waybills/numbering.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -4,9 +4,9 @@
 // generated data file in DIR (made on the first run), so later runs need not generate it again.
 #include "bench_data.h"
 
-#include "data/data_file_check.h"
-#include "data/data_folder.h"
-#include "data/session.h"
+#include "core/data/data_file_check.h"
+#include "core/data/data_folder.h"
+#include "core/data/session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
-#include "data/session.h"
-#include "shell/look.h"
-#include "shell/main_window.h"
-#include "shell/qt_dialogs.h"
-#include "shell/startup.h"
+#include "app/shell/look.h"
+#include "app/shell/main_window.h"
+#include "app/shell/qt_dialogs.h"
+#include "app/shell/startup.h"
+#include "core/data/session.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

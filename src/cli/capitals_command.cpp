@@ -1,7 +1,7 @@
 #include "cli/capitals_command.h"
 
-#include "drafting/amount_in_capitals.h"
-#include "util/text.h"
+#include "core/drafting/amount_in_capitals.h"
+#include "core/util/text.h"
 
 namespace velquor::cli {
 

@@ -1,8 +1,8 @@
 #include "cli/import_command.h"
 
-#include "data/data_folder.h"
-#include "data/database.h"
-#include "refdata/spreadsheet_import.h"
+#include "core/data/data_folder.h"
+#include "core/data/database.h"
+#include "core/refdata/spreadsheet_import.h"
 
 namespace velquor::cli {
 

@@ -1,8 +1,8 @@
 #include "cli/init_command.h"
 
-#include "data/data_folder.h"
-#include "data/demo_data.h"
-#include "data/session.h"
+#include "core/data/data_folder.h"
+#include "core/data/demo_data.h"
+#include "core/data/session.h"
 
 #include <QFileInfo>
 

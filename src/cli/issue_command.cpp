@@ -1,8 +1,8 @@
 #include "cli/issue_command.h"
 
-#include "data/session.h"
-#include "waybills/issuing.h"
-#include "waybills/numbering.h"
+#include "core/data/session.h"
+#include "core/waybills/issuing.h"
+#include "core/waybills/numbering.h"
 
 namespace velquor::cli {
 

@@ -1,7 +1,7 @@
 #include "cli/number_command.h"
 
-#include "data/session.h"
-#include "waybills/numbering.h"
+#include "core/data/session.h"
+#include "core/waybills/numbering.h"
 
 namespace velquor::cli {
 

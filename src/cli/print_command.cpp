@@ -1,11 +1,11 @@
 #include "cli/print_command.h"
 
-#include "data/data_folder.h"
-#include "data/session.h"
+#include "core/data/data_folder.h"
+#include "core/data/session.h"
+#include "core/waybills/issued_waybill.h"
 #include "print/default_templates.h"
 #include "print/waybill_fill.h"
 #include "print/waybill_template.h"
-#include "waybills/issued_waybill.h"
 
 namespace velquor::cli {
 

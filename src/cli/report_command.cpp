@@ -1,12 +1,12 @@
 #include "cli/report_command.h"
 
-#include "data/company_profile.h"
-#include "data/data_folder.h"
-#include "data/session.h"
+#include "core/data/company_profile.h"
+#include "core/data/data_folder.h"
+#include "core/data/session.h"
+#include "core/reports/print_columns.h"
+#include "core/reports/report_model.h"
+#include "core/reports/spreadsheet_export.h"
 #include "print/statement_print.h"
-#include "reports/print_columns.h"
-#include "reports/report_model.h"
-#include "reports/spreadsheet_export.h"
 
 namespace velquor::cli {
 namespace {

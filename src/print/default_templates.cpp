@@ -1,6 +1,6 @@
 #include "print/default_templates.h"
 
-#include "util/safe_file.h"
+#include "core/util/safe_file.h"
 
 #include <QDir>
 #include <QFile>

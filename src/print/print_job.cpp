@@ -1,6 +1,6 @@
 #include "print/print_job.h"
 
-#include "util/safe_file.h"
+#include "core/util/safe_file.h"
 
 #include <QPdfWriter>
 #include <QPrinter>

@@ -1,8 +1,8 @@
 #include "print/statement_print.h"
 
-#include "reports/report_columns.h"
-#include "reports/report_model.h"
-#include "util/text.h"
+#include "core/reports/report_columns.h"
+#include "core/reports/report_model.h"
+#include "core/util/text.h"
 
 namespace velquor::print {
 namespace {

@@ -1,6 +1,6 @@
 #include "print/template_file.h"
 
-#include "util/safe_file.h"
+#include "core/util/safe_file.h"
 
 #include <QFile>
 #include <QFileInfo>

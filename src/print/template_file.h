@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/util/result.h"
 #include "print/template.h"
-#include "util/result.h"
 
 #include <QMap>
 

@@ -1,7 +1,7 @@
 #include "print/waybill_fill.h"
 
-#include "util/number_format.h"
-#include "util/text.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/util/result.h"
 #include "print/print_page.h"
 #include "print/template.h"
-#include "util/result.h"
 
 #include <QMap>
 

@@ -1,11 +1,11 @@
-#include "data/session.h"
-#include "drafting/draft_lines.h"
-#include "drafting/goods_grid.h"
-#include "drafting/shipper_tree.h"
+#include "app/drafting/goods_grid.h"
+#include "app/shell/login_dialog.h"
+#include "app/shell/main_window.h"
+#include "app/shell/scripted_dialogs.h"
+#include "core/data/session.h"
+#include "core/drafting/draft_lines.h"
+#include "core/drafting/shipper_tree.h"
 #include "print/default_templates.h"
-#include "shell/login_dialog.h"
-#include "shell/main_window.h"
-#include "shell/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "data/session.h"
-#include "drafting/draft_lines.h"
-#include "drafting/goods_grid.h"
-#include "drafting/shipper_tree.h"
-#include "shell/login_dialog.h"
-#include "shell/main_window.h"
-#include "shell/scripted_dialogs.h"
+#include "app/drafting/goods_grid.h"
+#include "app/shell/login_dialog.h"
+#include "app/shell/main_window.h"
+#include "app/shell/scripted_dialogs.h"
+#include "core/data/session.h"
+#include "core/drafting/draft_lines.h"
+#include "core/drafting/shipper_tree.h"
 #include "support/temp_session.h"
 
 #include <QAbstractItemView>

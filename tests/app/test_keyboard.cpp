@@ -1,10 +1,10 @@
-#include "drafting/shipper_tree.h"
-#include "shell/login_dialog.h"
-#include "shell/main_window.h"
-#include "shell/scripted_dialogs.h"
+#include "app/shell/login_dialog.h"
+#include "app/shell/main_window.h"
+#include "app/shell/scripted_dialogs.h"
+#include "core/drafting/shipper_tree.h"
+#include "core/register/register_fixture.h"
+#include "core/util/text.h"
 #include "support/temp_session.h"
-#include "util/text.h"
-#include "../core/register/register_fixture.h"
 
 #include <QApplication>
 #include <QLineEdit>

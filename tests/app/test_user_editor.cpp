@@ -1,7 +1,7 @@
-#include "auth/password.h"
-#include "auth/users.h"
-#include "shell/scripted_dialogs.h"
-#include "shell/user_editor.h"
+#include "app/shell/scripted_dialogs.h"
+#include "app/shell/user_editor.h"
+#include "core/auth/password.h"
+#include "core/auth/users.h"
 #include "support/temp_session.h"
 
 #include <QLineEdit>

@@ -1,5 +1,5 @@
+#include "core/util/text.h"
 #include "print/waybill_fill.h"
-#include "util/text.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
+#include "core/waybills/issued_waybill.h"
 #include "print/template_file.h"
 #include "print/waybill_template.h"
 #include "support/temp_session.h"
-#include "waybills/issued_waybill.h"
 
 #include <QFile>
 #include <QProcess>

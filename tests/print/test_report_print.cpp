@@ -1,7 +1,7 @@
+#include "core/reports/print_columns.h"
+#include "core/util/text.h"
 #include "print/statement_print.h"
-#include "reports/print_columns.h"
 #include "support/temp_session.h"
-#include "util/text.h"
 
 #include <QProcess>
 #include <QStandardItemModel>

@@ -1,6 +1,6 @@
 #include "support/temp_session.h"
 
-#include "data/sql.h"
+#include "core/data/sql.h"
 
 #include <QTest>
 

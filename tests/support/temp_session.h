@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/session.h"
+#include "core/data/session.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "waybills/issuing.h"
+#include "core/waybills/issuing.h"
 
 #include <QWidget>
 

@@ -1,11 +1,11 @@
-#include "drafting/goods_grid.h"
+#include "app/drafting/goods_grid.h"
 
-#include "data/session.h"
-#include "drafting/draft_header.h"
-#include "drafting/draft_lines.h"
-#include "shell/dialogs.h"
-#include "util/number_format.h"
-#include "widgets/footer_row.h"
+#include "app/shell/dialogs.h"
+#include "app/widgets/footer_row.h"
+#include "core/data/session.h"
+#include "core/drafting/draft_header.h"
+#include "core/drafting/draft_lines.h"
+#include "core/util/number_format.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,15 +1,15 @@
-#include "drafting/header_panel.h"
+#include "app/drafting/header_panel.h"
 
-#include "data/session.h"
-#include "drafting/charges.h"
-#include "drafting/draft_header.h"
-#include "refdata/pick_lists.h"
-#include "shell/dialogs.h"
-#include "util/number_format.h"
-#include "util/text.h"
-#include "widgets/box_with_button.h"
-#include "widgets/date_button.h"
-#include "widgets/pick_button.h"
+#include "app/shell/dialogs.h"
+#include "app/widgets/box_with_button.h"
+#include "app/widgets/date_button.h"
+#include "app/widgets/pick_button.h"
+#include "core/data/session.h"
+#include "core/drafting/charges.h"
+#include "core/drafting/draft_header.h"
+#include "core/refdata/pick_lists.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
 
 #include <QApplication>
 #include <QCheckBox>

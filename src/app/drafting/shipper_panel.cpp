@@ -1,11 +1,11 @@
-#include "drafting/shipper_panel.h"
+#include "app/drafting/shipper_panel.h"
 
-#include "data/session.h"
-#include "drafting/draft_header.h"
-#include "drafting/draft_lines.h"
-#include "drafting/shipper_tree.h"
-#include "shell/dialogs.h"
-#include "util/text.h"
+#include "app/shell/dialogs.h"
+#include "core/data/session.h"
+#include "core/drafting/draft_header.h"
+#include "core/drafting/draft_lines.h"
+#include "core/drafting/shipper_tree.h"
+#include "core/util/text.h"
 
 #include <QDropEvent>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "print/designer_item.h"
+#include "app/print/designer_item.h"
 
 #include "print/object_painter.h"
 

@@ -1,6 +1,6 @@
-#include "print/print_preview_dialog.h"
+#include "app/print/print_preview_dialog.h"
 
-#include "shell/dialogs.h"
+#include "app/shell/dialogs.h"
 
 #include <QAction>
 #include <QDir>

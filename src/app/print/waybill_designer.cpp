@@ -1,13 +1,13 @@
-#include "print/waybill_designer.h"
+#include "app/print/waybill_designer.h"
 
-#include "data/session.h"
+#include "app/print/designer_item.h"
+#include "app/shell/dialogs.h"
+#include "core/data/session.h"
 #include "print/default_templates.h"
-#include "print/designer_item.h"
 #include "print/print_page.h"
 #include "print/template_file.h"
 #include "print/waybill_fill.h"
 #include "print/waybill_template.h"
-#include "shell/dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
-#include "register/lines_grid.h"
+#include "app/register/lines_grid.h"
 
-#include "register/outcome_report.h"
-#include "shell/dialogs.h"
-#include "util/number_format.h"
-#include "widgets/footer_row.h"
+#include "app/register/outcome_report.h"
+#include "app/shell/dialogs.h"
+#include "app/widgets/footer_row.h"
+#include "core/util/number_format.h"
 
 #include <QApplication>
 #include <QCursor>

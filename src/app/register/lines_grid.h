@@ -1,6 +1,6 @@
 #pragma once
 
-#include "register/waybill_lines.h"
+#include "core/register/waybill_lines.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
-#include "register/outcome_report.h"
+#include "app/register/outcome_report.h"
 
-#include "shell/dialogs.h"
+#include "app/shell/dialogs.h"
 
 namespace velquor {
 

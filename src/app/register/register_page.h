@@ -1,7 +1,7 @@
 #pragma once
 
-#include "register/register_statement.h"
-#include "register/waybill_status.h"
+#include "core/register/register_statement.h"
+#include "core/register/waybill_status.h"
 
 #include <QWidget>
 

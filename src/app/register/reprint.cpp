@@ -1,11 +1,11 @@
-#include "register/reprint.h"
+#include "app/register/reprint.h"
 
-#include "data/session.h"
+#include "app/shell/dialogs.h"
+#include "core/data/session.h"
+#include "core/register/register_list.h"
+#include "core/register/waybill_status.h"
+#include "core/waybills/issued_waybill.h"
 #include "print/waybill_template.h"
-#include "register/register_list.h"
-#include "register/waybill_status.h"
-#include "shell/dialogs.h"
-#include "waybills/issued_waybill.h"
 
 namespace velquor {
 

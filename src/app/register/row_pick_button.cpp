@@ -1,4 +1,4 @@
-#include "register/row_pick_button.h"
+#include "app/register/row_pick_button.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "register/status_row_delegate.h"
+#include "app/register/status_row_delegate.h"
 
 #include <QApplication>
 #include <QHash>

@@ -1,15 +1,15 @@
-#include "register/waybill_edit_dialog.h"
+#include "app/register/waybill_edit_dialog.h"
 
-#include "data/session.h"
-#include "data/sql.h"
-#include "register/lines_grid.h"
-#include "register/outcome_report.h"
-#include "register/waybill_edit.h"
-#include "register/waybill_lines.h"
-#include "register/waybill_status.h"
-#include "register/waybill_totals.h"
-#include "shell/dialogs.h"
-#include "util/text.h"
+#include "app/register/lines_grid.h"
+#include "app/register/outcome_report.h"
+#include "app/shell/dialogs.h"
+#include "core/data/session.h"
+#include "core/data/sql.h"
+#include "core/register/waybill_edit.h"
+#include "core/register/waybill_lines.h"
+#include "core/register/waybill_status.h"
+#include "core/register/waybill_totals.h"
+#include "core/util/text.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/util/result.h"
 #include "print/print_job.h"
-#include "util/result.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "shell/focus_navigator.h"
+#include "app/shell/focus_navigator.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

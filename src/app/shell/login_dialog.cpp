@@ -1,8 +1,8 @@
-#include "shell/login_dialog.h"
+#include "app/shell/login_dialog.h"
 
-#include "data/session.h"
-#include "shell/dialogs.h"
-#include "shell/focus_navigator.h"
+#include "app/shell/dialogs.h"
+#include "app/shell/focus_navigator.h"
+#include "core/data/session.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "auth/users.h"
+#include "core/auth/users.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "shell/look.h"
+#include "app/shell/look.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,8 +1,8 @@
-#include "shell/notice_dialog.h"
+#include "app/shell/notice_dialog.h"
 
-#include "auth/users.h"
-#include "data/session.h"
-#include "shell/dialogs.h"
+#include "app/shell/dialogs.h"
+#include "core/auth/users.h"
+#include "core/data/session.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
-#include "shell/qt_dialogs.h"
+#include "app/shell/qt_dialogs.h"
 
-#include "print/print_preview_dialog.h"
+#include "app/print/print_preview_dialog.h"
 
 #include <QDialog>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "shell/scripted_dialogs.h"
+#include "app/shell/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QDialog>

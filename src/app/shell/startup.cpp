@@ -1,11 +1,11 @@
-#include "shell/startup.h"
+#include "app/shell/startup.h"
 
-#include "data/data_folder.h"
-#include "data/demo_data.h"
-#include "data/network_folder.h"
-#include "data/session.h"
+#include "app/shell/dialogs.h"
+#include "core/data/data_folder.h"
+#include "core/data/demo_data.h"
+#include "core/data/network_folder.h"
+#include "core/data/session.h"
 #include "print/default_templates.h"
-#include "shell/dialogs.h"
 
 #include <QDir>
 #include <QFileInfo>

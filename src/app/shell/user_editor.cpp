@@ -1,8 +1,8 @@
-#include "shell/user_editor.h"
+#include "app/shell/user_editor.h"
 
-#include "auth/rights.h"
-#include "data/session.h"
-#include "shell/dialogs.h"
+#include "app/shell/dialogs.h"
+#include "core/auth/rights.h"
+#include "core/data/session.h"
 
 #include <QComboBox>
 #include <QGridLayout>

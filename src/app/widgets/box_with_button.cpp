@@ -1,4 +1,4 @@
-#include "widgets/box_with_button.h"
+#include "app/widgets/box_with_button.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,6 +1,6 @@
-#include "widgets/date_button.h"
+#include "app/widgets/date_button.h"
 
-#include "shell/look.h"
+#include "app/shell/look.h"
 
 #include <QCalendarWidget>
 #include <QMenu>

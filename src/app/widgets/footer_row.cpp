@@ -1,4 +1,4 @@
-#include "widgets/footer_row.h"
+#include "app/widgets/footer_row.h"
 
 #include <QHeaderView>
 #include <QPainter>

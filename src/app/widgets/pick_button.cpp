@@ -1,4 +1,4 @@
-#include "widgets/pick_button.h"
+#include "app/widgets/pick_button.h"
 
 #include <QMenu>
 #include <QScreen>

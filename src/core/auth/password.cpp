@@ -1,6 +1,6 @@
-#include "auth/password.h"
+#include "core/auth/password.h"
 
-#include "util/text.h"
+#include "core/util/text.h"
 
 #include <sodium.h>
 

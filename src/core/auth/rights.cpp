@@ -1,4 +1,4 @@
-#include "auth/rights.h"
+#include "core/auth/rights.h"
 
 namespace velquor::rights {
 

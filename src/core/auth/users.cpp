@@ -1,8 +1,8 @@
-#include "auth/users.h"
+#include "core/auth/users.h"
 
-#include "auth/password.h"
-#include "data/sql.h"
-#include "util/text.h"
+#include "core/auth/password.h"
+#include "core/data/sql.h"
+#include "core/util/text.h"
 
 namespace velquor::users {
 namespace {

@@ -1,6 +1,6 @@
-#include "data/company_profile.h"
+#include "core/data/company_profile.h"
 
-#include "data/sql.h"
+#include "core/data/sql.h"
 
 namespace velquor {
 

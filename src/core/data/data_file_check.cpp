@@ -1,6 +1,6 @@
-#include "data/data_file_check.h"
+#include "core/data/data_file_check.h"
 
-#include "data/schema.h"
+#include "core/data/schema.h"
 
 #include <QDir>
 #include <QFile>

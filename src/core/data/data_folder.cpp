@@ -1,6 +1,6 @@
-#include "data/data_folder.h"
+#include "core/data/data_folder.h"
 
-#include "data/database.h"
+#include "core/data/database.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,8 +1,8 @@
-#include "data/database.h"
+#include "core/data/database.h"
 
-#include "data/schema.h"
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "core/data/schema.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
 
 #include <QFile>
 #include <QFileInfo>

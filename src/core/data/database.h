@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/data_file_check.h"
-#include "util/result.h"
+#include "core/data/data_file_check.h"
+#include "core/util/result.h"
 
 #include <QSqlDatabase>
 #include <QString>

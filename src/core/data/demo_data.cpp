@@ -1,10 +1,10 @@
-#include "data/demo_data.h"
+#include "core/data/demo_data.h"
 
-#include "data/session.h"
-#include "data/sql.h"
-#include "data/transaction.h"
-#include "drafting/charges.h"
-#include "util/number_format.h"
+#include "core/data/session.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
+#include "core/drafting/charges.h"
+#include "core/util/number_format.h"
 
 namespace velquor::demo_data {
 namespace {

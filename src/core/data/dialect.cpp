@@ -1,4 +1,4 @@
-#include "data/dialect.h"
+#include "core/data/dialect.h"
 
 namespace velquor::dialect {
 

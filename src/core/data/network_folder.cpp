@@ -1,4 +1,4 @@
-#include "data/network_folder.h"
+#include "core/data/network_folder.h"
 
 #include <QStorageInfo>
 

@@ -1,6 +1,6 @@
-#include "data/schema.h"
+#include "core/data/schema.h"
 
-#include "data/dialect.h"
+#include "core/data/dialect.h"
 
 namespace velquor::schema {
 namespace {

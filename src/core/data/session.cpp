@@ -1,10 +1,10 @@
-#include "data/session.h"
+#include "core/data/session.h"
 
-#include "data/data_folder.h"
-#include "data/database.h"
-#include "drafting/draft_header.h"
-#include "drafting/draft_lines.h"
-#include "register/register_list.h"
+#include "core/data/data_folder.h"
+#include "core/data/database.h"
+#include "core/drafting/draft_header.h"
+#include "core/drafting/draft_lines.h"
+#include "core/register/register_list.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "auth/rights.h"
-#include "auth/users.h"
-#include "data/company_profile.h"
-#include "data/data_file_check.h"
-#include "util/clock.h"
-#include "util/result.h"
+#include "core/auth/rights.h"
+#include "core/auth/users.h"
+#include "core/data/company_profile.h"
+#include "core/data/data_file_check.h"
+#include "core/util/clock.h"
+#include "core/util/result.h"
 
 #include <QObject>
 #include <QSqlDatabase>

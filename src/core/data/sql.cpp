@@ -1,4 +1,4 @@
-#include "data/sql.h"
+#include "core/data/sql.h"
 
 #include <QSqlError>
 #include <QSqlRecord>

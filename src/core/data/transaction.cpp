@@ -1,7 +1,7 @@
-#include "data/transaction.h"
+#include "core/data/transaction.h"
 
-#include "data/dialect.h"
-#include "data/sql.h"
+#include "core/data/dialect.h"
+#include "core/data/sql.h"
 
 #include <QHash>
 

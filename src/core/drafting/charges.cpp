@@ -1,7 +1,7 @@
-#include "drafting/charges.h"
+#include "core/drafting/charges.h"
 
-#include "util/number_format.h"
-#include "util/text.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
 
 namespace velquor::charges {
 

@@ -1,7 +1,7 @@
-#include "drafting/draft_cleanup.h"
+#include "core/drafting/draft_cleanup.h"
 
-#include "data/company_profile.h"
-#include "data/sql.h"
+#include "core/data/company_profile.h"
+#include "core/data/sql.h"
 
 namespace velquor {
 

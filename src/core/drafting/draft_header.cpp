@@ -1,9 +1,9 @@
-#include "drafting/draft_header.h"
+#include "core/drafting/draft_header.h"
 
-#include "data/dialect.h"
-#include "data/schema.h"
-#include "data/sql.h"
-#include "drafting/field_text.h"
+#include "core/data/dialect.h"
+#include "core/data/schema.h"
+#include "core/data/sql.h"
+#include "core/drafting/field_text.h"
 
 namespace velquor {
 

@@ -1,11 +1,11 @@
-#include "drafting/draft_lines.h"
+#include "core/drafting/draft_lines.h"
 
-#include "data/dialect.h"
-#include "data/session.h"
-#include "data/sql.h"
-#include "drafting/field_text.h"
-#include "util/number_format.h"
-#include "util/text.h"
+#include "core/data/dialect.h"
+#include "core/data/session.h"
+#include "core/data/sql.h"
+#include "core/drafting/field_text.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
 
 
 namespace velquor {

@@ -1,7 +1,7 @@
-#include "drafting/field_text.h"
+#include "core/drafting/field_text.h"
 
-#include "util/number_format.h"
-#include "util/text.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
 
 #include <QHash>
 

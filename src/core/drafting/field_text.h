@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/schema.h"
-#include "util/result.h"
+#include "core/data/schema.h"
+#include "core/util/result.h"
 
 #include <QVariant>
 

@@ -1,8 +1,8 @@
-#include "drafting/shipper_tree.h"
+#include "core/drafting/shipper_tree.h"
 
-#include "data/sql.h"
-#include "data/transaction.h"
-#include "util/text.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
+#include "core/util/text.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,6 @@
 // .csv: the file is the sheet. Text is UTF-8 (with or without BOM) or, when it is not valid
 // UTF-8, GBK as Chinese spreadsheet programs write it.
-#include "refdata/sheet_formats.h"
+#include "core/refdata/sheet_formats.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,8 +1,8 @@
 // .xlsx and .ods through liborcus. The workbook is loaded into orcus' document model and the
 // named sheet read cell by cell; formulas give their stored result.
-#include "refdata/sheet_formats.h"
+#include "core/refdata/sheet_formats.h"
 
-#include "util/number_format.h"
+#include "core/util/number_format.h"
 
 #include <QFile>
 

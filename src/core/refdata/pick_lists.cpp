@@ -1,7 +1,7 @@
-#include "refdata/pick_lists.h"
+#include "core/refdata/pick_lists.h"
 
-#include "data/sql.h"
-#include "util/name_order.h"
+#include "core/data/sql.h"
+#include "core/util/name_order.h"
 
 namespace velquor::pick_lists {
 namespace {

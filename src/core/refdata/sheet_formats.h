@@ -2,7 +2,7 @@
 
 // The readers behind readSheet(), one per file format.
 
-#include "refdata/sheet_table.h"
+#include "core/refdata/sheet_table.h"
 
 namespace velquor::sheet_formats {
 

@@ -1,6 +1,6 @@
-#include "refdata/sheet_table.h"
+#include "core/refdata/sheet_table.h"
 
-#include "refdata/sheet_formats.h"
+#include "core/refdata/sheet_formats.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
-#include "refdata/spreadsheet_import.h"
+#include "core/refdata/spreadsheet_import.h"
 
-#include "data/dialect.h"
-#include "data/schema.h"
-#include "data/sql.h"
-#include "data/transaction.h"
-#include "refdata/sheet_table.h"
-#include "util/text.h"
+#include "core/data/dialect.h"
+#include "core/data/schema.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
+#include "core/refdata/sheet_table.h"
+#include "core/util/text.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

@@ -1,8 +1,8 @@
 // .xls (Excel 97-2003) through FreeXL. Every call is checked: after a failed selection or
 // dimension query, FreeXL's cell reads would dereference a null sheet.
-#include "refdata/sheet_formats.h"
+#include "core/refdata/sheet_formats.h"
 
-#include "util/number_format.h"
+#include "core/util/number_format.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
-#include "register/pick_lists.h"
+#include "core/register/pick_lists.h"
 
-#include "data/sql.h"
-#include "refdata/pick_lists.h"
-#include "util/name_order.h"
+#include "core/data/sql.h"
+#include "core/refdata/pick_lists.h"
+#include "core/util/name_order.h"
 
 namespace velquor::waybill_register {
 namespace {

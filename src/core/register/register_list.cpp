@@ -1,11 +1,11 @@
-#include "register/register_list.h"
+#include "core/register/register_list.h"
 
-#include "data/dialect.h"
-#include "data/schema.h"
-#include "data/session.h"
-#include "data/sql.h"
-#include "util/number_format.h"
-#include "util/text.h"
+#include "core/data/dialect.h"
+#include "core/data/schema.h"
+#include "core/data/session.h"
+#include "core/data/sql.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
 
 namespace velquor {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "register/register_statement.h"
-#include "util/result.h"
+#include "core/register/register_statement.h"
+#include "core/util/result.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

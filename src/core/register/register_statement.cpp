@@ -1,7 +1,7 @@
-#include "register/register_statement.h"
+#include "core/register/register_statement.h"
 
-#include "data/dialect.h"
-#include "util/text.h"
+#include "core/data/dialect.h"
+#include "core/util/text.h"
 
 namespace velquor {
 namespace {

@@ -1,7 +1,7 @@
-#include "register/waybill_copy.h"
+#include "core/register/waybill_copy.h"
 
-#include "data/sql.h"
-#include "data/transaction.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
 
 namespace velquor::waybill_register {
 

@@ -1,13 +1,13 @@
-#include "register/waybill_edit.h"
+#include "core/register/waybill_edit.h"
 
-#include "data/schema.h"
-#include "data/sql.h"
-#include "data/transaction.h"
-#include "drafting/field_text.h"
-#include "register/waybill_status.h"
-#include "register/waybill_totals.h"
-#include "util/number_format.h"
-#include "util/text.h"
+#include "core/data/schema.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
+#include "core/drafting/field_text.h"
+#include "core/register/waybill_status.h"
+#include "core/register/waybill_totals.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
 
 namespace velquor::waybill_register {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "register/outcome.h"
+#include "core/register/outcome.h"
 
 #include <QSqlDatabase>
 #include <QString>

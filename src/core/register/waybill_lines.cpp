@@ -1,12 +1,12 @@
-#include "register/waybill_lines.h"
+#include "core/register/waybill_lines.h"
 
-#include "data/session.h"
-#include "data/sql.h"
-#include "data/transaction.h"
-#include "register/waybill_status.h"
-#include "register/waybill_totals.h"
-#include "util/number_format.h"
-#include "util/text.h"
+#include "core/data/session.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
+#include "core/register/waybill_status.h"
+#include "core/register/waybill_totals.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
 
 namespace velquor {
 namespace {

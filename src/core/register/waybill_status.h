@@ -1,7 +1,7 @@
 #pragma once
 
-#include "auth/rights.h"
-#include "register/outcome.h"
+#include "core/auth/rights.h"
+#include "core/register/outcome.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,9 +1,9 @@
-#include "register/waybill_totals.h"
+#include "core/register/waybill_totals.h"
 
-#include "data/sql.h"
-#include "drafting/amount_in_capitals.h"
-#include "util/number_format.h"
-#include "util/text.h"
+#include "core/data/sql.h"
+#include "core/drafting/amount_in_capitals.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
 
 namespace velquor::waybill_register {
 

@@ -1,9 +1,9 @@
-#include "reports/print_columns.h"
+#include "core/reports/print_columns.h"
 
-#include "data/dialect.h"
-#include "data/sql.h"
-#include "data/transaction.h"
-#include "reports/report_columns.h"
+#include "core/data/dialect.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
+#include "core/reports/report_columns.h"
 
 namespace velquor::reports {
 namespace {

@@ -1,6 +1,6 @@
-#include "reports/report_columns.h"
+#include "core/reports/report_columns.h"
 
-#include "data/schema.h"
+#include "core/data/schema.h"
 
 #include <QHash>
 

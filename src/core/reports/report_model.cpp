@@ -1,10 +1,10 @@
-#include "reports/report_model.h"
+#include "core/reports/report_model.h"
 
-#include "data/dialect.h"
-#include "data/schema.h"
-#include "data/sql.h"
-#include "util/number_format.h"
-#include "util/text.h"
+#include "core/data/dialect.h"
+#include "core/data/schema.h"
+#include "core/data/sql.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
 
 namespace velquor::reports {
 namespace {

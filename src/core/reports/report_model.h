@@ -1,8 +1,8 @@
 #pragma once
 
-#include "reports/print_columns.h"
-#include "reports/report_statement.h"
-#include "util/result.h"
+#include "core/reports/print_columns.h"
+#include "core/reports/report_statement.h"
+#include "core/util/result.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

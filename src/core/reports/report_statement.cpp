@@ -1,8 +1,8 @@
-#include "reports/report_statement.h"
+#include "core/reports/report_statement.h"
 
-#include "data/dialect.h"
-#include "drafting/field_text.h"
-#include "util/text.h"
+#include "core/data/dialect.h"
+#include "core/drafting/field_text.h"
+#include "core/util/text.h"
 
 namespace velquor::reports {
 namespace {

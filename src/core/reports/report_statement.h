@@ -1,7 +1,7 @@
 #pragma once
 
-#include "reports/report_columns.h"
-#include "util/result.h"
+#include "core/reports/report_columns.h"
+#include "core/util/result.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,6 +1,6 @@
-#include "reports/spreadsheet_export.h"
+#include "core/reports/spreadsheet_export.h"
 
-#include "util/text.h"
+#include "core/util/text.h"
 
 #include <QAbstractItemModel>
 #include <QDir>

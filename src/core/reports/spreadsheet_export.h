@@ -1,7 +1,7 @@
 #pragma once
 
-#include "util/progress.h"
-#include "util/result.h"
+#include "core/util/progress.h"
+#include "core/util/result.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "util/name_order.h"
+#include "core/util/name_order.h"
 
 #include <QCollator>
 

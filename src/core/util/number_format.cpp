@@ -1,6 +1,6 @@
-#include "util/number_format.h"
+#include "core/util/number_format.h"
 
-#include "util/text.h"
+#include "core/util/text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "util/safe_file.h"
+#include "core/util/safe_file.h"
 
 #include <QFileInfo>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "waybills/issued_waybill.h"
+#include "core/waybills/issued_waybill.h"
 
-#include "data/sql.h"
+#include "core/data/sql.h"
 
 namespace velquor {
 

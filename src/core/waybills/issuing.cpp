@@ -1,16 +1,16 @@
-#include "waybills/issuing.h"
+#include "core/waybills/issuing.h"
 
-#include "data/dialect.h"
-#include "data/schema.h"
-#include "data/session.h"
-#include "data/sql.h"
-#include "data/transaction.h"
-#include "drafting/consignees.h"
-#include "drafting/draft_cleanup.h"
-#include "drafting/field_text.h"
-#include "util/number_format.h"
-#include "util/text.h"
-#include "waybills/numbering.h"
+#include "core/data/dialect.h"
+#include "core/data/schema.h"
+#include "core/data/session.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
+#include "core/drafting/consignees.h"
+#include "core/drafting/draft_cleanup.h"
+#include "core/drafting/field_text.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
+#include "core/waybills/numbering.h"
 
 #include <cmath>
 #include <optional>

@@ -1,10 +1,10 @@
-#include "waybills/numbering.h"
+#include "core/waybills/numbering.h"
 
-#include "data/company_profile.h"
-#include "data/session.h"
-#include "data/sql.h"
-#include "data/transaction.h"
-#include "util/text.h"
+#include "core/data/company_profile.h"
+#include "core/data/session.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
+#include "core/util/text.h"
 
 namespace velquor {
 namespace numbering {

@@ -1,6 +1,6 @@
-#include "auth/password.h"
-#include "auth/rights.h"
-#include "auth/users.h"
+#include "core/auth/password.h"
+#include "core/auth/rights.h"
+#include "core/auth/users.h"
 #include "support/temp_session.h"
 
 #include <QFile>

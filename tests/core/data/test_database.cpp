@@ -1,8 +1,8 @@
-#include "data/data_file_check.h"
-#include "data/database.h"
-#include "data/demo_data.h"
-#include "data/schema.h"
-#include "data/sql.h"
+#include "core/data/data_file_check.h"
+#include "core/data/database.h"
+#include "core/data/demo_data.h"
+#include "core/data/schema.h"
+#include "core/data/sql.h"
 #include "support/temp_session.h"
 
 #include <QCryptographicHash>

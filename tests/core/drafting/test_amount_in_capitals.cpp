@@ -1,4 +1,4 @@
-#include "drafting/amount_in_capitals.h"
+#include "core/drafting/amount_in_capitals.h"
 
 #include <QTest>
 

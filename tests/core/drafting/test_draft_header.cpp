@@ -1,9 +1,9 @@
-#include "data/session.h"
-#include "drafting/charges.h"
-#include "drafting/draft_header.h"
-#include "drafting/shipper_tree.h"
+#include "core/data/session.h"
+#include "core/drafting/charges.h"
+#include "core/drafting/draft_header.h"
+#include "core/drafting/shipper_tree.h"
+#include "core/util/number_format.h"
 #include "support/temp_session.h"
-#include "util/number_format.h"
 
 #include <QTest>
 

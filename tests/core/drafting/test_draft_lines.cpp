@@ -1,5 +1,5 @@
-#include "data/session.h"
-#include "drafting/draft_lines.h"
+#include "core/data/session.h"
+#include "core/drafting/draft_lines.h"
 #include "support/temp_session.h"
 
 #include <QSignalSpy>

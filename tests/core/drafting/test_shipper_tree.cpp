@@ -1,5 +1,5 @@
-#include "data/session.h"
-#include "drafting/shipper_tree.h"
+#include "core/data/session.h"
+#include "core/drafting/shipper_tree.h"
 #include "support/temp_session.h"
 
 #include <QTest>

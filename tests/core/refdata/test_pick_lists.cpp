@@ -1,7 +1,7 @@
-#include "refdata/pick_lists.h"
-#include "register/pick_lists.h"
+#include "core/refdata/pick_lists.h"
+#include "core/register/pick_lists.h"
+#include "core/util/name_order.h"
 #include "support/temp_session.h"
-#include "util/name_order.h"
 
 #include <QTest>
 

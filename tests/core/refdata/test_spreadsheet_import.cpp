@@ -1,6 +1,6 @@
-#include "data/sql.h"
-#include "refdata/spreadsheet_import.h"
-#include "reports/spreadsheet_export.h"
+#include "core/data/sql.h"
+#include "core/refdata/spreadsheet_import.h"
+#include "core/reports/spreadsheet_export.h"
 #include "support/temp_session.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
-#include "data/sql.h"
-#include "data/transaction.h"
-#include "register/register_list.h"
-#include "register_fixture.h"
-#include "util/text.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
+#include "core/register/register_fixture.h"
+#include "core/register/register_list.h"
+#include "core/util/text.h"
 
 #include <QTest>
 

@@ -1,9 +1,9 @@
-#include "register/waybill_copy.h"
-#include "register/waybill_edit.h"
-#include "register/waybill_lines.h"
-#include "register/waybill_status.h"
-#include "register_fixture.h"
-#include "util/text.h"
+#include "core/register/register_fixture.h"
+#include "core/register/waybill_copy.h"
+#include "core/register/waybill_edit.h"
+#include "core/register/waybill_lines.h"
+#include "core/register/waybill_status.h"
+#include "core/util/text.h"
 
 #include <QSignalSpy>
 #include <QTest>

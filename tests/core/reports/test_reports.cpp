@@ -1,6 +1,6 @@
-#include "drafting/field_text.h"
-#include "reports/print_columns.h"
-#include "reports/report_model.h"
+#include "core/drafting/field_text.h"
+#include "core/reports/print_columns.h"
+#include "core/reports/report_model.h"
 #include "support/temp_session.h"
 
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "reports/spreadsheet_export.h"
+#include "core/reports/spreadsheet_export.h"
+#include "core/util/text.h"
 #include "support/xlsx_reader.h"
-#include "util/text.h"
 
 #include <QDir>
 #include <QStandardItemModel>

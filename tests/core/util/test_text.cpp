@@ -1,5 +1,5 @@
-#include "util/number_format.h"
-#include "util/text.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
 
 #include <QTest>
 

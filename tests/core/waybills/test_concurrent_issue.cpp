@@ -1,5 +1,5 @@
-#include "data/session.h"
-#include "data/sql.h"
+#include "core/data/session.h"
+#include "core/data/sql.h"
 #include "support/temp_session.h"
 
 #include <QEventLoop>

@@ -1,9 +1,9 @@
-#include "data/schema.h"
-#include "data/sql.h"
-#include "drafting/consignees.h"
+#include "core/data/schema.h"
+#include "core/data/sql.h"
+#include "core/drafting/consignees.h"
+#include "core/util/text.h"
+#include "core/waybills/issuing.h"
 #include "support/temp_session.h"
-#include "util/text.h"
-#include "waybills/issuing.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "data/sql.h"
+#include "core/data/sql.h"
+#include "core/waybills/numbering.h"
 #include "support/temp_session.h"
-#include "waybills/numbering.h"
 
 #include <QTest>
 
