@@ -2,12 +2,12 @@
 // (each edit writes the line and recomputes the footer sums the weight charge follows).
 #include "bench_data.h"
 
-#include "core/data/session.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
 #include "core/drafting/shipper_tree.h"
+#include "core/session/session.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

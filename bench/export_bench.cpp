@@ -3,8 +3,8 @@
 // and the export's own peak memory at 20,000 and 100,000 rows.
 #include "bench_data.h"
 #include "core/data/schema.h"
-#include "core/data/session.h"
 #include "core/reports/spreadsheet_export.h"
+#include "core/session/session.h"
 
 #include <QAbstractTableModel>
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 // Spreadsheet import of 10,000 consignees and 10,000 goods, as .xls and as .xlsx, each into an
 // empty table. LibreOffice makes the workbooks from one CSV (bash scripts/install-deps --bench).
-#include "core/data/session.h"
 #include "core/data/sql.h"
 #include "core/refdata/sheet_table.h"
 #include "core/refdata/spreadsheet_import.h"
+#include "core/session/session.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // the next number), one number refresh, and the query plan of today's highest number.
 #include "bench_data.h"
 
-#include "core/data/session.h"
 #include "core/data/sql.h"
+#include "core/session/session.h"
 #include "core/waybills/issuing.h"
 #include "core/waybills/numbering.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/data/data_file_check.h"
 #include "core/data/data_folder.h"
-#include "core/data/session.h"
+#include "core/session/session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 // Register list on large data files: opening, filtering, goods search, status change, paging depth
 // and resident memory, at 20,000, 100,000 and 200,000 waybills of five goods lines each.
 #include "bench_data.h"
-#include "core/data/session.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_status.h"
+#include "core/session/session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

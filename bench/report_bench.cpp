@@ -2,9 +2,9 @@
 // sums, each statistic over three years, the chart bars, and the query plans, at 20,000 and
 // 200,000 waybills of five goods lines each over 10,000 shippers.
 #include "bench_data.h"
-#include "core/data/session.h"
 #include "core/data/sql.h"
 #include "core/reports/report_model.h"
+#include "core/session/session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

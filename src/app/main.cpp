@@ -2,7 +2,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/qt_dialogs.h"
 #include "app/shell/startup.h"
-#include "core/data/session.h"
+#include "core/session/session.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

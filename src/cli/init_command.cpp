@@ -1,8 +1,8 @@
 #include "cli/init_command.h"
 
 #include "core/data/data_folder.h"
-#include "core/data/demo_data.h"
-#include "core/data/session.h"
+#include "core/session/demo_data.h"
+#include "core/session/session.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "cli/issue_command.h"
 
-#include "core/data/session.h"
+#include "core/session/session.h"
 #include "core/waybills/issuing.h"
 #include "core/waybills/numbering.h"
 

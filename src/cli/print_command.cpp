@@ -1,7 +1,7 @@
 #include "cli/print_command.h"
 
 #include "core/data/data_folder.h"
-#include "core/data/session.h"
+#include "core/session/session.h"
 #include "core/waybills/issued_waybill.h"
 #include "print/default_templates.h"
 #include "print/waybill_fill.h"

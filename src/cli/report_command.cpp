@@ -2,10 +2,10 @@
 
 #include "core/data/company_profile.h"
 #include "core/data/data_folder.h"
-#include "core/data/session.h"
 #include "core/reports/print_columns.h"
 #include "core/reports/report_model.h"
 #include "core/reports/spreadsheet_export.h"
+#include "core/session/session.h"
 #include "print/statement_print.h"
 
 namespace velquor::cli {

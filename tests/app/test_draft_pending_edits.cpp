@@ -2,9 +2,9 @@
 #include "app/shell/login_dialog.h"
 #include "app/shell/main_window.h"
 #include "app/shell/scripted_dialogs.h"
-#include "core/data/session.h"
 #include "core/drafting/draft_lines.h"
 #include "core/drafting/shipper_tree.h"
+#include "core/session/session.h"
 #include "print/default_templates.h"
 #include "support/temp_session.h"
 

@@ -4,10 +4,10 @@
 #include "app/register/waybill_edit_dialog.h"
 #include "app/shell/scripted_dialogs.h"
 #include "app/widgets/footer_row.h"
-#include "core/data/demo_data.h"
 #include "core/data/sql.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_lines.h"
+#include "core/session/demo_data.h"
 #include "core/util/text.h"
 #include "support/temp_session.h"
 

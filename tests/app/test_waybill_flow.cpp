@@ -6,11 +6,11 @@
 #include "app/shell/main_window.h"
 #include "app/shell/scripted_dialogs.h"
 #include "app/widgets/pick_button.h"
-#include "core/data/session.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
 #include "core/drafting/shipper_tree.h"
 #include "core/register/register_list.h"
+#include "core/session/session.h"
 #include "print/default_templates.h"
 #include "support/temp_session.h"
 

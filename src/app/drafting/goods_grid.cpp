@@ -2,9 +2,9 @@
 
 #include "app/shell/dialogs.h"
 #include "app/widgets/footer_row.h"
-#include "core/data/session.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
+#include "core/session/session.h"
 #include "core/util/number_format.h"
 
 #include <QApplication>

@@ -4,10 +4,10 @@
 #include "app/widgets/box_with_button.h"
 #include "app/widgets/date_button.h"
 #include "app/widgets/pick_button.h"
-#include "core/data/session.h"
 #include "core/drafting/charges.h"
 #include "core/drafting/draft_header.h"
 #include "core/refdata/pick_lists.h"
+#include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 

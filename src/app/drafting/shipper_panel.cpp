@@ -1,10 +1,10 @@
 #include "app/drafting/shipper_panel.h"
 
 #include "app/shell/dialogs.h"
-#include "core/data/session.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
 #include "core/drafting/shipper_tree.h"
+#include "core/session/session.h"
 #include "core/util/text.h"
 
 #include <QDropEvent>

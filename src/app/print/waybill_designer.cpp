@@ -2,7 +2,7 @@
 
 #include "app/print/designer_item.h"
 #include "app/shell/dialogs.h"
-#include "core/data/session.h"
+#include "core/session/session.h"
 #include "print/default_templates.h"
 #include "print/print_page.h"
 #include "print/template_file.h"

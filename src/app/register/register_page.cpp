@@ -9,11 +9,11 @@
 #include "app/shell/look.h"
 #include "app/widgets/box_with_button.h"
 #include "app/widgets/footer_row.h"
-#include "core/data/session.h"
 #include "core/register/pick_lists.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_copy.h"
 #include "core/register/waybill_lines.h"
+#include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 

@@ -1,9 +1,9 @@
 #include "app/register/reprint.h"
 
 #include "app/shell/dialogs.h"
-#include "core/data/session.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_status.h"
+#include "core/session/session.h"
 #include "core/waybills/issued_waybill.h"
 #include "print/waybill_template.h"
 

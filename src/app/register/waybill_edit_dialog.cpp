@@ -3,12 +3,12 @@
 #include "app/register/lines_grid.h"
 #include "app/register/outcome_report.h"
 #include "app/shell/dialogs.h"
-#include "core/data/session.h"
 #include "core/data/sql.h"
 #include "core/register/waybill_edit.h"
 #include "core/register/waybill_lines.h"
 #include "core/register/waybill_status.h"
 #include "core/register/waybill_totals.h"
+#include "core/session/session.h"
 #include "core/util/text.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 
 #include "app/shell/dialogs.h"
 #include "app/shell/focus_navigator.h"
-#include "core/data/session.h"
+#include "core/session/session.h"
 
 #include <QGridLayout>
 #include <QLabel>

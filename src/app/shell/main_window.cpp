@@ -11,11 +11,11 @@
 #include "app/shell/notice_dialog.h"
 #include "app/shell/user_editor.h"
 #include "core/data/data_folder.h"
-#include "core/data/session.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_lines.h"
+#include "core/session/session.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "app/shell/dialogs.h"
 #include "core/auth/users.h"
-#include "core/data/session.h"
+#include "core/session/session.h"
 
 #include <QCheckBox>
 #include <QLabel>

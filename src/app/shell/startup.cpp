@@ -2,9 +2,9 @@
 
 #include "app/shell/dialogs.h"
 #include "core/data/data_folder.h"
-#include "core/data/demo_data.h"
 #include "core/data/network_folder.h"
-#include "core/data/session.h"
+#include "core/session/demo_data.h"
+#include "core/session/session.h"
 #include "print/default_templates.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "app/shell/dialogs.h"
 #include "core/auth/rights.h"
-#include "core/data/session.h"
+#include "core/session/session.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,9 +1,9 @@
 #include "core/drafting/draft_lines.h"
 
 #include "core/data/dialect.h"
-#include "core/data/session.h"
 #include "core/data/sql.h"
 #include "core/drafting/field_text.h"
+#include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 

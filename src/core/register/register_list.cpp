@@ -2,8 +2,8 @@
 
 #include "core/data/dialect.h"
 #include "core/data/schema.h"
-#include "core/data/session.h"
 #include "core/data/sql.h"
+#include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 

@@ -1,10 +1,10 @@
 #include "core/register/waybill_lines.h"
 
-#include "core/data/session.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
 #include "core/register/waybill_status.h"
 #include "core/register/waybill_totals.h"
+#include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 

@@ -2,12 +2,12 @@
 
 #include "core/data/dialect.h"
 #include "core/data/schema.h"
-#include "core/data/session.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
 #include "core/drafting/consignees.h"
 #include "core/drafting/draft_cleanup.h"
 #include "core/drafting/field_text.h"
+#include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 #include "core/waybills/numbering.h"

@@ -1,9 +1,9 @@
 #include "core/waybills/numbering.h"
 
 #include "core/data/company_profile.h"
-#include "core/data/session.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
+#include "core/session/session.h"
 #include "core/util/text.h"
 
 namespace velquor {

@@ -1,8 +1,8 @@
 #include "core/data/data_file_check.h"
 #include "core/data/database.h"
-#include "core/data/demo_data.h"
 #include "core/data/schema.h"
 #include "core/data/sql.h"
+#include "core/session/demo_data.h"
 #include "support/temp_session.h"
 
 #include <QCryptographicHash>

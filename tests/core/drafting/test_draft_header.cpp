@@ -1,7 +1,7 @@
-#include "core/data/session.h"
 #include "core/drafting/charges.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/shipper_tree.h"
+#include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "support/temp_session.h"
 

@@ -1,5 +1,5 @@
-#include "core/data/session.h"
 #include "core/drafting/draft_lines.h"
+#include "core/session/session.h"
 #include "support/temp_session.h"
 
 #include <QSignalSpy>

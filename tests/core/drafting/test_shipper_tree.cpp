@@ -1,5 +1,5 @@
-#include "core/data/session.h"
 #include "core/drafting/shipper_tree.h"
+#include "core/session/session.h"
 #include "support/temp_session.h"
 
 #include <QTest>

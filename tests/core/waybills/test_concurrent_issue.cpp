@@ -1,5 +1,5 @@
-#include "core/data/session.h"
 #include "core/data/sql.h"
+#include "core/session/session.h"
 #include "support/temp_session.h"
 
 #include <QEventLoop>

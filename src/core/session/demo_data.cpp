@@ -1,9 +1,9 @@
-#include "core/data/demo_data.h"
+#include "core/session/demo_data.h"
 
-#include "core/data/session.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
 #include "core/drafting/charges.h"
+#include "core/session/session.h"
 #include "core/util/number_format.h"
 
 namespace velquor::demo_data {

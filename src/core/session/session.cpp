@@ -1,4 +1,4 @@
-#include "core/data/session.h"
+#include "core/session/session.h"
 
 #include "core/data/data_folder.h"
 #include "core/data/database.h"
