@@ -1,9 +1,9 @@
 #include "core/drafting/draft_lines.h"
 
+#include "core/context/context.h"
 #include "core/data/dialect.h"
 #include "core/data/sql.h"
 #include "core/drafting/field_text.h"
-#include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 
@@ -31,7 +31,7 @@ bool hasValue(const QVariant &v)
 
 } // namespace
 
-DraftLines::DraftLines(Session &session, QObject *parent) : QAbstractTableModel(parent), m_session(session) {}
+DraftLines::DraftLines(const Context &context, QObject *parent) : QAbstractTableModel(parent), m_context(context) {}
 
 const QStringList &DraftLines::columns()
 {
@@ -68,7 +68,7 @@ Status DraftLines::reload()
 
 Status DraftLines::query(const QString &statement, const QVariantList &args)
 {
-    auto rows = sql::rows(m_session.db(), statement, args);
+    auto rows = sql::rows(m_context.db(), statement, args);
     if (!rows)
         return rows.status();
     beginResetModel();
@@ -195,7 +195,7 @@ Status DraftLines::lookupCatalogue(int row, QVariantMap &changes)
 {
     QString statement = QStringLiteral("SELECT 商品编号, 规格型号, 单位, 售价, 产地, 类别, 备注 FROM sp WHERE 名称 = ?");
     QVariantList args = {m_rows[row].value(kName)};
-    if (m_session.profile().goodsPerShipper()) {
+    if (m_context.profile().goodsPerShipper()) {
         statement += QStringLiteral(" AND 客户名称 = ?");
         args.append(m_shipper);
     }
@@ -205,7 +205,7 @@ Status DraftLines::lookupCatalogue(int row, QVariantMap &changes)
     }
     m_mode.clear();
     m_pickedCode.clear();
-    auto rows = sql::rows(m_session.db(), statement + QStringLiteral(" ORDER BY 编号, rowid LIMIT 1"), args);
+    auto rows = sql::rows(m_context.db(), statement + QStringLiteral(" ORDER BY 编号, rowid LIMIT 1"), args);
     if (!rows)
         return rows.status();
     if (rows->isEmpty())
@@ -232,7 +232,7 @@ Status DraftLines::write(int row, const QVariantMap &changes)
         args.append(it.value());
     }
     args.append(lineId(row));
-    const Status st = sql::exec(m_session.db(),
+    const Status st = sql::exec(m_context.db(),
                                 QStringLiteral("UPDATE cust_sp SET %1 WHERE id = ?").arg(assignments.join(u", ")), args);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     recomputeSums();
@@ -256,7 +256,7 @@ Status DraftLines::clearForNamePick(int row)
 
 Result<int> DraftLines::addLine()
 {
-    if (Status st = sql::exec(m_session.db(), QStringLiteral("INSERT INTO cust_sp (客户名称) VALUES (?)"), {m_shipper});
+    if (Status st = sql::exec(m_context.db(), QStringLiteral("INSERT INTO cust_sp (客户名称) VALUES (?)"), {m_shipper});
         !st)
         return st;
     if (Status st = load(m_shipper); !st)
@@ -268,7 +268,7 @@ Status DraftLines::deleteLine(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return Status::success();
-    if (Status st = sql::exec(m_session.db(), QStringLiteral("DELETE FROM cust_sp WHERE id = ?"), {lineId(row)}); !st)
+    if (Status st = sql::exec(m_context.db(), QStringLiteral("DELETE FROM cust_sp WHERE id = ?"), {lineId(row)}); !st)
         return st;
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
@@ -279,7 +279,7 @@ Status DraftLines::deleteLine(int row)
 
 Status DraftLines::deleteAll()
 {
-    if (Status st = sql::exec(m_session.db(), QStringLiteral("DELETE FROM cust_sp WHERE 客户名称 = ?"), {m_shipper}); !st)
+    if (Status st = sql::exec(m_context.db(), QStringLiteral("DELETE FROM cust_sp WHERE 客户名称 = ?"), {m_shipper}); !st)
         return st;
     return reload();
 }

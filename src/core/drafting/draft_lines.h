@@ -8,7 +8,7 @@
 
 namespace velquor {
 
-class Session;
+class Context;
 
 /// The draft goods lines shown on the drafting page (cust_sp rows), held in memory and written
 /// through on every change, with the rules that tie a line's values together.
@@ -24,7 +24,7 @@ public:
         double charge = 0;     ///< 金额, each line taken to four decimals
     };
 
-    explicit DraftLines(Session &session, QObject *parent = nullptr);
+    explicit DraftLines(const Context &context, QObject *parent = nullptr);
 
     /// The grid's columns: the eight shown ones first, then the hidden ones.
     static const QStringList &columns();
@@ -83,7 +83,7 @@ private:
     Status lookupCatalogue(int row, QVariantMap &changes);
     void recomputeSums();
 
-    Session &m_session;
+    const Context &m_context;
     QString m_shipper;
     QString m_statement;
     QVariantList m_args;

@@ -1,9 +1,9 @@
 #include "core/register/register_list.h"
 
+#include "core/context/context.h"
 #include "core/data/dialect.h"
 #include "core/data/schema.h"
 #include "core/data/sql.h"
-#include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 
@@ -125,8 +125,8 @@ int RegisterList::columnIndex(const QString &name)
     return -1;
 }
 
-RegisterList::RegisterList(const Session &session, QObject *parent)
-    : QAbstractTableModel(parent), m_session(session)
+RegisterList::RegisterList(const Context &context, QObject *parent)
+    : QAbstractTableModel(parent), m_context(context)
 {
     m_statement = register_statements::all();
 }
@@ -218,7 +218,7 @@ Result<RegisterList::Content> RegisterList::smallListContent() const
                             .arg(dialect::materialized(), m_statement.from, selectedColumns());
     if (!m_statement.orderBy.isEmpty())
         statement += QStringLiteral(" ORDER BY ") + m_statement.orderBy;
-    auto query = sql::run(m_session.db(), statement, values);
+    auto query = sql::run(m_context.db(), statement, values);
     if (!query)
         return query.status();
     Content content;
@@ -246,7 +246,7 @@ Result<RegisterList::Content> RegisterList::largeListContent() const
     auto first = readByOffset(0);
     if (!first)
         return first.status();
-    auto query = sql::run(m_session.db(), QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + m_statement.from,
+    auto query = sql::run(m_context.db(), QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + m_statement.from,
                           m_statement.values);
     if (!query)
         return query.status();
@@ -284,7 +284,7 @@ Result<RegisterList::Page> RegisterList::readByOffset(int index) const
     QVariantList values = m_statement.values;
     values << pageSize << qint64(index) * pageSize;
     auto query = sql::run(
-        m_session.db(), m_statement.select(selectedColumns()) + QStringLiteral(" LIMIT ? OFFSET ?"), values);
+        m_context.db(), m_statement.select(selectedColumns()) + QStringLiteral(" LIMIT ? OFFSET ?"), values);
     if (!query)
         return query.status();
     Page rows;
@@ -303,7 +303,7 @@ Result<RegisterList::Page> RegisterList::readByKey(int index) const
 {
     const QString key = dialect::rowId(QStringLiteral("shd"));
     if (!m_keysRead) {
-        auto query = sql::run(m_session.db(), m_statement.select(key), m_statement.values);
+        auto query = sql::run(m_context.db(), m_statement.select(key), m_statement.values);
         if (!query)
             return query.status();
         while (query->next())
@@ -317,7 +317,7 @@ Result<RegisterList::Page> RegisterList::readByKey(int index) const
     for (qint64 k : wanted)
         values.append(k);
     QStringList marks(wanted.size(), QStringLiteral("?"));
-    auto query = sql::run(m_session.db(),
+    auto query = sql::run(m_context.db(),
                           QStringLiteral("SELECT ") + key + QStringLiteral(", ") + selectedColumns() +
                               QStringLiteral(" FROM shd WHERE ") + key + QStringLiteral(" IN (") +
                               marks.join(QStringLiteral(", ")) + u')',

@@ -10,7 +10,7 @@
 
 namespace velquor {
 
-class Session;
+class Context;
 
 /// The register list (shdgrid's rows): the waybills of the statement last applied, read lazily in
 /// pages so that a register of hundreds of thousands of waybills opens at once and memory stays
@@ -33,7 +33,7 @@ public:
     static const QList<Column> &columns();
     static int columnIndex(const QString &name);
 
-    explicit RegisterList(const Session &session, QObject *parent = nullptr);
+    explicit RegisterList(const Context &context, QObject *parent = nullptr);
 
     /// Opens every waybill (newest first) unless a statement was applied before.
     Status ensureOpen();
@@ -92,7 +92,7 @@ private:
     Result<Content> smallListContent() const;
     Result<Content> largeListContent() const;
 
-    const Session &m_session;
+    const Context &m_context;
     RegisterStatement m_statement;
     bool m_open = false;
     int m_rows = 0;

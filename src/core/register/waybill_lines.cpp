@@ -1,10 +1,10 @@
 #include "core/register/waybill_lines.h"
 
+#include "core/context/context.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
 #include "core/register/waybill_status.h"
 #include "core/register/waybill_totals.h"
-#include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 
@@ -73,8 +73,8 @@ QString WaybillLines::refusal(Place place, Op op)
     return {};
 }
 
-WaybillLines::WaybillLines(const Session &session, QObject *parent)
-    : QAbstractTableModel(parent), m_session(session)
+WaybillLines::WaybillLines(const Context &context, QObject *parent)
+    : QAbstractTableModel(parent), m_context(context)
 {
 }
 
@@ -82,7 +82,7 @@ Status WaybillLines::load(const QString &number)
 {
     QList<Line> lines;
     if (!number.isEmpty()) {
-        auto query = sql::run(m_session.db(),
+        auto query = sql::run(m_context.db(),
                               QStringLiteral("SELECT id, ") + columnList() +
                                   QStringLiteral(" FROM shdsp WHERE 送货单号 = ? ORDER BY id"),
                               {number});
@@ -109,7 +109,7 @@ Outcome WaybillLines::check(Place place, Op op) const
 {
     if (m_number.isEmpty())
         return Outcome::nothing();
-    auto unprinted = waybill_register::isUnprinted(m_session.db(), m_number);
+    auto unprinted = waybill_register::isUnprinted(m_context.db(), m_number);
     if (!unprinted)
         return Outcome::failed(unprinted.error());
     return *unprinted ? Outcome::done() : Outcome::refused(refusal(place, op));
@@ -168,15 +168,15 @@ Outcome WaybillLines::removeLine(Place place, int row)
         return saved;
     if (row >= m_lines.size())
         return Outcome::nothing(); // it was the untouched appended line
-    WriteTransaction tx(m_session.db());
+    WriteTransaction tx(m_context.db());
     if (Status st = tx.begin(); !st)
         return Outcome::failed(st.error());
     if (Outcome ok = check(place, Op::Delete); !ok.isDone())
         return ok;
-    Status st = sql::exec(m_session.db(), QStringLiteral("DELETE FROM shdsp WHERE 送货单号 = ? AND id = ?"),
+    Status st = sql::exec(m_context.db(), QStringLiteral("DELETE FROM shdsp WHERE 送货单号 = ? AND id = ?"),
                           {m_number, m_lines[row].id});
     if (st)
-        st = waybill_register::recomputeTotals(m_session.db(), m_number);
+        st = waybill_register::recomputeTotals(m_context.db(), m_number);
     if (st)
         st = tx.commit();
     if (!st)
@@ -209,7 +209,7 @@ Outcome WaybillLines::commitLine()
 
 Outcome WaybillLines::write(const Line &line)
 {
-    const QSqlDatabase db = m_session.db();
+    const QSqlDatabase db = m_context.db();
     WriteTransaction tx(db);
     if (Status st = tx.begin(); !st)
         return Outcome::failed(st.error());

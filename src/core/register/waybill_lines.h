@@ -8,7 +8,7 @@
 
 namespace velquor {
 
-class Session;
+class Context;
 
 /// The goods lines of one issued waybill (cpgrid on the register page, hgrid in the modification
 /// dialog), with their line edits. The model is read-only except for the one line opened by
@@ -45,7 +45,7 @@ public:
     /// The message refusing `op` on a waybill that is not "未打印".
     static QString refusal(Place place, Op op);
 
-    explicit WaybillLines(const Session &session, QObject *parent = nullptr);
+    explicit WaybillLines(const Context &context, QObject *parent = nullptr);
 
     /// Reads the lines of the waybill `number` (none for an empty number); drops an open line edit.
     Status load(const QString &number);
@@ -98,7 +98,7 @@ private:
     Outcome write(const Line &line);
     void close();
 
-    const Session &m_session;
+    const Context &m_context;
     QString m_number;
     QList<Line> m_lines;
     int m_editRow = -1;

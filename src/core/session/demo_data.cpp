@@ -1,9 +1,9 @@
 #include "core/session/demo_data.h"
 
+#include "core/context/context.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
 #include "core/drafting/charges.h"
-#include "core/session/session.h"
 #include "core/util/number_format.h"
 
 namespace velquor::demo_data {
@@ -182,21 +182,21 @@ void issuedWaybills(Writer &w, const QDate &today)
 
 } // namespace
 
-Status fill(Session &session)
+Status fill(Context &context)
 {
-    WriteTransaction tx(session.db());
+    WriteTransaction tx(context.db());
     if (Status st = tx.begin(); !st)
         return st;
-    Writer w{session.db()};
+    Writer w{context.db()};
     referenceLists(w);
     goods(w);
     shippersAndDrafts(w);
-    issuedWaybills(w, session.today());
+    issuedWaybills(w, context.today());
     if (!w.status)
         return w.status;
     if (Status st = tx.commit(); !st)
         return st;
-    return session.reloadProfile();
+    return context.reloadProfile();
 }
 
 } // namespace velquor::demo_data

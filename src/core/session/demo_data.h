@@ -3,13 +3,13 @@
 #include "core/util/result.h"
 
 namespace velquor {
-class Session;
+class Context;
 }
 
 namespace velquor::demo_data {
 
 /// Fills a fresh data file with a realistic sample: company profile, reference lists, a shipper
 /// tree with drafts, a goods catalogue and issued waybills in every status.
-Status fill(Session &session);
+Status fill(Context &context);
 
 } // namespace velquor::demo_data

@@ -1,5 +1,6 @@
 #include "core/waybills/issuing.h"
 
+#include "core/context/context.h"
 #include "core/data/dialect.h"
 #include "core/data/schema.h"
 #include "core/data/sql.h"
@@ -7,7 +8,6 @@
 #include "core/drafting/consignees.h"
 #include "core/drafting/draft_cleanup.h"
 #include "core/drafting/field_text.h"
-#include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 #include "core/waybills/numbering.h"
@@ -60,13 +60,13 @@ Result<ShownNumber> splitShown(const QString &shown, const QStringList &knownPre
     return *best;
 }
 
-Result<IssueNumber> resolve(const Session &session, const QString &shown)
+Result<IssueNumber> resolve(const Context &context, const QString &shown)
 {
-    const QSqlDatabase db = session.db();
+    const QSqlDatabase db = context.db();
     auto counter = numbering::readCounter(db);
     if (!counter)
         return counter.status();
-    QStringList known = {numbering::prefixFor(session.profile(), session.today())};
+    QStringList known = {numbering::prefixFor(context.profile(), context.today())};
     if (counter->exists)
         known.append(counter->prefix);
     auto split = splitShown(shown, known);
@@ -232,10 +232,10 @@ Consignee consigneeOf(const DraftSnapshot &draft)
             draft.boxes.value(QStringLiteral("收货邮编")), draft.boxes.value(QStringLiteral("收货电话"))};
 }
 
-Result<QString> writeWaybill(const Session &session, const DraftSnapshot &draft, const ColumnValues &header,
+Result<QString> writeWaybill(const Context &context, const DraftSnapshot &draft, const ColumnValues &header,
                              const QString &shownNumber, IssueKind kind)
 {
-    const QSqlDatabase db = session.db();
+    const QSqlDatabase db = context.db();
     WriteTransaction tx(db);
     if (Status st = tx.begin(); !st)
         return st;
@@ -246,11 +246,11 @@ Result<QString> writeWaybill(const Session &session, const DraftSnapshot &draft,
         return lines.status();
     if (lines->isEmpty())
         return Status::failure(noLinesMessage());
-    auto number = resolve(session, shownNumber);
+    auto number = resolve(context, shownNumber);
     if (!number)
         return number.status();
     const QString text = number->text();
-    Status st = AppendConsignee(db, session.profile(), draft.shipperName, consigneeOf(draft));
+    Status st = AppendConsignee(db, context.profile(), draft.shipperName, consigneeOf(draft));
     if (st)
         st = insertHeader(db, text, kind, header);
     if (st)
@@ -258,7 +258,7 @@ Result<QString> writeWaybill(const Session &session, const DraftSnapshot &draft,
     if (st && number->counted)
         st = numbering::writeCounter(db, number->counter, number->sequence + 1, number->counter.prefix);
     if (st)
-        st = cleanUpDraftLines(db, session.profile(), draft.shipperName);
+        st = cleanUpDraftLines(db, context.profile(), draft.shipperName);
     if (st)
         st = tx.commit();
     if (!st)
@@ -268,20 +268,20 @@ Result<QString> writeWaybill(const Session &session, const DraftSnapshot &draft,
 
 } // namespace
 
-Result<QString> ResolveIssueNumber(const Session &session, const QString &shownNumber)
+Result<QString> ResolveIssueNumber(const Context &context, const QString &shownNumber)
 {
-    auto number = resolve(session, shownNumber);
+    auto number = resolve(context, shownNumber);
     if (!number)
         return number.status();
     return number->text();
 }
 
-Result<IssuePreparation> prepareIssue(const Session &session, const DraftSnapshot &draft, const QString &shownNumber)
+Result<IssuePreparation> prepareIssue(const Context &context, const DraftSnapshot &draft, const QString &shownNumber)
 {
-    auto number = ResolveIssueNumber(session, shownNumber);
+    auto number = ResolveIssueNumber(context, shownNumber);
     if (!number)
         return number.status();
-    auto lines = draftLines(session.db(), draft.shipperName);
+    auto lines = draftLines(context.db(), draft.shipperName);
     if (!lines)
         return lines.status();
     if (lines->isEmpty())
@@ -291,18 +291,18 @@ Result<IssuePreparation> prepareIssue(const Session &session, const DraftSnapsho
     return IssuePreparation{*number, *lines};
 }
 
-Result<IssueOutcome> IssueWaybill(const Session &session, const DraftSnapshot &draft, const QString &shownNumber,
+Result<IssueOutcome> IssueWaybill(const Context &context, const DraftSnapshot &draft, const QString &shownNumber,
                                   IssueKind kind)
 {
     auto header = headerValues(draft);
     if (!header)
         return header.status();
-    auto number = writeWaybill(session, draft, *header, shownNumber, kind);
+    auto number = writeWaybill(context, draft, *header, shownNumber, kind);
     if (!number)
         return number.status();
     IssueOutcome outcome;
     outcome.number = *number;
-    outcome.next = RefreshWaybillNumber(session);
+    outcome.next = RefreshWaybillNumber(context);
     return outcome;
 }
 

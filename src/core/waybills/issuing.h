@@ -10,7 +10,7 @@
 
 namespace velquor {
 
-class Session;
+class Context;
 
 /// The drafting page as it stands when an issuing command runs: the texts of the header and charge
 /// boxes keyed by the cust column they are bound to (unsaved typing included), the two check
@@ -46,16 +46,16 @@ struct IssueOutcome
 /// The number an issue takes now, from the number shown and the djno counter: when the shown
 /// number belongs to the counter's prefix its sequence is replaced by the counter's; a number
 /// already in the register is passed over for the next free one.
-Result<QString> ResolveIssueNumber(const Session &session, const QString &shownNumber);
+Result<QString> ResolveIssueNumber(const Context &context, const QString &shownNumber);
 
 /// First half of an issuing command, before anything is printed: resolves the number, loads the
 /// draft lines (refusing an empty draft) and checks that the header converts. Writes nothing.
-Result<IssuePreparation> prepareIssue(const Session &session, const DraftSnapshot &draft, const QString &shownNumber);
+Result<IssuePreparation> prepareIssue(const Context &context, const DraftSnapshot &draft, const QString &shownNumber);
 
 /// Writes the waybill in one transaction: consignee append, shd header, the lines with 数量 > 0
 /// into shdsp under the number, the counter moved past the number used, draft clean-up. Any
 /// failure leaves the data file as it was. Then refreshes the number to show next.
-Result<IssueOutcome> IssueWaybill(const Session &session, const DraftSnapshot &draft, const QString &shownNumber,
+Result<IssueOutcome> IssueWaybill(const Context &context, const DraftSnapshot &draft, const QString &shownNumber,
                                   IssueKind kind);
 
 /// A snapshot of the saved draft of `shipperName` (its cust row), without a print date.

@@ -1,9 +1,9 @@
 #include "core/waybills/numbering.h"
 
+#include "core/context/context.h"
 #include "core/data/company_profile.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
-#include "core/session/session.h"
 #include "core/util/text.h"
 
 namespace velquor {
@@ -130,10 +130,10 @@ QString ShowPrintDate(const QDate &date)
     return text::chineseDate(date);
 }
 
-Result<QString> RefreshWaybillNumber(const Session &session)
+Result<QString> RefreshWaybillNumber(const Context &context)
 {
-    const QSqlDatabase db = session.db();
-    const QString prefix = numbering::prefixFor(session.profile(), session.today());
+    const QSqlDatabase db = context.db();
+    const QString prefix = numbering::prefixFor(context.profile(), context.today());
     WriteTransaction tx(db);
     if (Status st = tx.begin(); !st)
         return st;
@@ -143,7 +143,7 @@ Result<QString> RefreshWaybillNumber(const Session &session)
     const bool samePrefix = counter->exists && text::trimmed(counter->prefix) == text::trimmed(prefix);
     qint64 next = samePrefix ? counter->next : 1;
     if (samePrefix) {
-        auto highest = numbering::highestToday(db, prefix, session.today());
+        auto highest = numbering::highestToday(db, prefix, context.today());
         if (!highest)
             return highest.status();
         if (highest->has_value())
@@ -163,9 +163,9 @@ Result<QString> RefreshWaybillNumber(const Session &session)
     return QString(prefix + numbering::sequencePart(next));
 }
 
-Result<QString> AdvanceWaybillNumber(const Session &session)
+Result<QString> AdvanceWaybillNumber(const Context &context)
 {
-    const QSqlDatabase db = session.db();
+    const QSqlDatabase db = context.db();
     {
         WriteTransaction tx(db);
         if (Status st = tx.begin(); !st)
@@ -180,7 +180,7 @@ Result<QString> AdvanceWaybillNumber(const Session &session)
         if (Status st = tx.commit(); !st)
             return st;
     }
-    return RefreshWaybillNumber(session);
+    return RefreshWaybillNumber(context);
 }
 
 } // namespace velquor

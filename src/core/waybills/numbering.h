@@ -11,7 +11,7 @@
 namespace velquor {
 
 class CompanyProfile;
-class Session;
+class Context;
 
 /// The print-date text of the drafting page: yyyy年MM月dd日.
 QString ShowPrintDate(const QDate &date);
@@ -20,10 +20,10 @@ QString ShowPrintDate(const QDate &date);
 /// (restart at 1 on a new prefix, follow today's highest number otherwise, then pass over numbers
 /// already in the register) and returns the number. Runs as one write transaction, so two copies
 /// of the program never interleave their updates.
-Result<QString> RefreshWaybillNumber(const Session &session);
+Result<QString> RefreshWaybillNumber(const Context &context);
 
 /// Adds 1 to the counter, then refreshes; returns the next number.
-Result<QString> AdvanceWaybillNumber(const Session &session);
+Result<QString> AdvanceWaybillNumber(const Context &context);
 
 namespace numbering {
 

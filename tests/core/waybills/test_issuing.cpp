@@ -22,7 +22,7 @@ struct Fixture
     {
         testing::execOrFail(db, "UPDATE 销货单位 SET 月天格式 = '每天从1开始', 是否追加 = ?, 是否删除 = ?",
                             {append, cleanUp});
-        t.session->reloadProfile();
+        QVERIFY(t.session->reloadProfile());
         testing::execOrFail(db, "UPDATE djno SET 送货单日期 = '20240501', 送货单号 = ?", {counter});
         testing::execOrFail(db, "INSERT INTO cust (fatherid, 客户名称, 收货人, 航空运费, 预付) VALUES (0, ?, '旧收货人', 99, 0)",
                             {shipper});
