@@ -1,6 +1,6 @@
+#include "app/dialogs/qt_dialogs.h"
 #include "app/shell/look.h"
 #include "app/shell/main_window.h"
-#include "app/shell/qt_dialogs.h"
 #include "app/shell/startup.h"
 #include "core/session/session.h"
 

@@ -1,11 +1,11 @@
 #include "app/drafting/goods_grid.h"
 #include "app/shell/login_dialog.h"
 #include "app/shell/main_window.h"
-#include "app/shell/scripted_dialogs.h"
 #include "core/drafting/draft_lines.h"
 #include "core/drafting/shipper_tree.h"
 #include "core/session/session.h"
 #include "print/default_templates.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QApplication>

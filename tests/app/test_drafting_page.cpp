@@ -3,7 +3,6 @@
 #include "app/drafting/shipper_panel.h"
 #include "app/shell/login_dialog.h"
 #include "app/shell/main_window.h"
-#include "app/shell/scripted_dialogs.h"
 #include "app/widgets/date_button.h"
 #include "app/widgets/footer_row.h"
 #include "app/widgets/pick_button.h"
@@ -13,6 +12,7 @@
 #include "core/session/session.h"
 #include "core/util/text.h"
 #include "print/default_templates.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QFile>

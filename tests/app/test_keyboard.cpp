@@ -1,9 +1,9 @@
 #include "app/shell/login_dialog.h"
 #include "app/shell/main_window.h"
-#include "app/shell/scripted_dialogs.h"
 #include "core/drafting/shipper_tree.h"
 #include "core/register/register_fixture.h"
 #include "core/util/text.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QApplication>

@@ -2,13 +2,13 @@
 #include "app/register/register_page.h"
 #include "app/register/row_pick_button.h"
 #include "app/register/waybill_edit_dialog.h"
-#include "app/shell/scripted_dialogs.h"
 #include "app/widgets/footer_row.h"
 #include "core/data/sql.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_lines.h"
 #include "core/session/demo_data.h"
 #include "core/util/text.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QApplication>

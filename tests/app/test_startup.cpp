@@ -2,10 +2,10 @@
 #include "app/shell/look.h"
 #include "app/shell/main_window.h"
 #include "app/shell/notice_dialog.h"
-#include "app/shell/scripted_dialogs.h"
 #include "app/shell/startup.h"
 #include "app/shell/user_editor.h"
 #include "core/data/database.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QApplication>

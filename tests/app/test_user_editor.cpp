@@ -1,7 +1,7 @@
-#include "app/shell/scripted_dialogs.h"
 #include "app/shell/user_editor.h"
 #include "core/auth/password.h"
 #include "core/auth/users.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QLineEdit>

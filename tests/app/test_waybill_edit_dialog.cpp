@@ -1,12 +1,12 @@
 #include "app/register/lines_grid.h"
 #include "app/register/register_page.h"
 #include "app/register/waybill_edit_dialog.h"
-#include "app/shell/scripted_dialogs.h"
 #include "core/drafting/amount_in_capitals.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_edit.h"
 #include "core/register/waybill_lines.h"
 #include "core/session/demo_data.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QApplication>

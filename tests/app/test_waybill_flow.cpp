@@ -4,7 +4,6 @@
 #include "app/register/register_page.h"
 #include "app/shell/login_dialog.h"
 #include "app/shell/main_window.h"
-#include "app/shell/scripted_dialogs.h"
 #include "app/widgets/pick_button.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
@@ -12,6 +11,7 @@
 #include "core/register/register_list.h"
 #include "core/session/session.h"
 #include "print/default_templates.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "app/print/designer_item.h"
 #include "app/print/print_preview_dialog.h"
 #include "app/print/waybill_designer.h"
-#include "app/shell/scripted_dialogs.h"
 #include "print/default_templates.h"
 #include "print/template_file.h"
 #include "print/waybill_template.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QDoubleSpinBox>

@@ -1,9 +1,9 @@
 #include "app/drafting/drafting_page.h"
 
+#include "app/dialogs/dialogs.h"
 #include "app/drafting/goods_grid.h"
 #include "app/drafting/header_panel.h"
 #include "app/print/waybill_designer.h"
-#include "app/shell/dialogs.h"
 #include "app/widgets/footer_row.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"

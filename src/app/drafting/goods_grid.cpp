@@ -1,6 +1,6 @@
 #include "app/drafting/goods_grid.h"
 
-#include "app/shell/dialogs.h"
+#include "app/dialogs/dialogs.h"
 #include "app/widgets/footer_row.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"

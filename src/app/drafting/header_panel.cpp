@@ -1,6 +1,6 @@
 #include "app/drafting/header_panel.h"
 
-#include "app/shell/dialogs.h"
+#include "app/dialogs/dialogs.h"
 #include "app/widgets/box_with_button.h"
 #include "app/widgets/date_button.h"
 #include "app/widgets/pick_button.h"

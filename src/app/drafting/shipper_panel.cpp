@@ -1,6 +1,6 @@
 #include "app/drafting/shipper_panel.h"
 
-#include "app/shell/dialogs.h"
+#include "app/dialogs/dialogs.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
 #include "core/drafting/shipper_tree.h"

@@ -1,6 +1,6 @@
 #include "app/print/print_preview_dialog.h"
 
-#include "app/shell/dialogs.h"
+#include "app/dialogs/dialogs.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/print/waybill_designer.h"
 
+#include "app/dialogs/dialogs.h"
 #include "app/print/designer_item.h"
-#include "app/shell/dialogs.h"
 #include "core/session/session.h"
 #include "print/default_templates.h"
 #include "print/print_page.h"

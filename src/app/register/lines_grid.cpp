@@ -1,7 +1,7 @@
 #include "app/register/lines_grid.h"
 
+#include "app/dialogs/dialogs.h"
 #include "app/register/outcome_report.h"
-#include "app/shell/dialogs.h"
 #include "app/widgets/footer_row.h"
 #include "core/util/number_format.h"
 

@@ -1,6 +1,6 @@
 #include "app/register/outcome_report.h"
 
-#include "app/shell/dialogs.h"
+#include "app/dialogs/dialogs.h"
 
 namespace velquor {
 

@@ -1,11 +1,11 @@
 #include "app/register/register_page.h"
 
+#include "app/dialogs/dialogs.h"
 #include "app/register/lines_grid.h"
 #include "app/register/outcome_report.h"
 #include "app/register/row_pick_button.h"
 #include "app/register/status_row_delegate.h"
 #include "app/register/waybill_edit_dialog.h"
-#include "app/shell/dialogs.h"
 #include "app/shell/look.h"
 #include "app/widgets/box_with_button.h"
 #include "app/widgets/footer_row.h"

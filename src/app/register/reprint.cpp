@@ -1,6 +1,6 @@
 #include "app/register/reprint.h"
 
-#include "app/shell/dialogs.h"
+#include "app/dialogs/dialogs.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_status.h"
 #include "core/session/session.h"

@@ -1,8 +1,8 @@
 #include "app/register/waybill_edit_dialog.h"
 
+#include "app/dialogs/dialogs.h"
 #include "app/register/lines_grid.h"
 #include "app/register/outcome_report.h"
-#include "app/shell/dialogs.h"
 #include "core/data/sql.h"
 #include "core/register/waybill_edit.h"
 #include "core/register/waybill_lines.h"

@@ -1,6 +1,6 @@
 #include "app/shell/login_dialog.h"
 
-#include "app/shell/dialogs.h"
+#include "app/dialogs/dialogs.h"
 #include "app/shell/focus_navigator.h"
 #include "core/session/session.h"
 

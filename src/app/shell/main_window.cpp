@@ -1,10 +1,10 @@
 #include "app/shell/main_window.h"
 
+#include "app/dialogs/dialogs.h"
 #include "app/drafting/drafting_page.h"
 #include "app/drafting/shipper_panel.h"
 #include "app/register/register_page.h"
 #include "app/register/reprint.h"
-#include "app/shell/dialogs.h"
 #include "app/shell/focus_navigator.h"
 #include "app/shell/login_dialog.h"
 #include "app/shell/look.h"

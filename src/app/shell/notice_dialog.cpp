@@ -1,6 +1,6 @@
 #include "app/shell/notice_dialog.h"
 
-#include "app/shell/dialogs.h"
+#include "app/dialogs/dialogs.h"
 #include "core/auth/users.h"
 #include "core/session/session.h"
 

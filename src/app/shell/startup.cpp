@@ -1,6 +1,6 @@
 #include "app/shell/startup.h"
 
-#include "app/shell/dialogs.h"
+#include "app/dialogs/dialogs.h"
 #include "core/data/data_folder.h"
 #include "core/data/network_folder.h"
 #include "core/session/demo_data.h"

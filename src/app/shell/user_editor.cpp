@@ -1,6 +1,6 @@
 #include "app/shell/user_editor.h"
 
-#include "app/shell/dialogs.h"
+#include "app/dialogs/dialogs.h"
 #include "core/auth/rights.h"
 #include "core/session/session.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/shell/dialogs.h"
+#include "app/dialogs/dialogs.h"
 
 namespace velquor {
 

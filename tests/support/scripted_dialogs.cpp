@@ -1,4 +1,4 @@
-#include "app/shell/scripted_dialogs.h"
+#include "support/scripted_dialogs.h"
 
 #include <QApplication>
 #include <QDialog>

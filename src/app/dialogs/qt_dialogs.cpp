@@ -1,4 +1,4 @@
-#include "app/shell/qt_dialogs.h"
+#include "app/dialogs/qt_dialogs.h"
 
 #include "app/print/print_preview_dialog.h"
 
