@@ -115,7 +115,7 @@ private slots:
         // The same in a number cell of the goods grid.
         auto *grid = f.window->findChild<GoodsGrid *>("hgrid");
         grid->setFocus();
-        grid->setCurrentIndex(grid->model()->index(0, int(DraftLines::columns().indexOf("数量"))));
+        grid->setCurrentIndex(grid->model()->index(0, DraftLines::columnIndex(QStringLiteral("数量"))));
         QTest::keyClicks(grid, "x");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTRY_COMPARE(f.dialogs.messages.size(), 2);

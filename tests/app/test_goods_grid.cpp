@@ -55,7 +55,7 @@ struct GridFixture
 
 int column(const char *name)
 {
-    return int(DraftLines::columns().indexOf(QString::fromUtf8(name)));
+    return DraftLines::columnIndex(QString::fromUtf8(name));
 }
 
 } // namespace

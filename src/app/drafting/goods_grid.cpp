@@ -2,6 +2,7 @@
 
 #include "app/dialogs/dialogs.h"
 #include "app/widgets/footer_row.h"
+#include "app/widgets/grid_columns.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
 #include "core/session/session.h"
@@ -21,7 +22,7 @@ namespace {
 
 int nameColumn()
 {
-    return int(DraftLines::columns().indexOf(QStringLiteral("名称")));
+    return DraftLines::columnIndex(QStringLiteral("名称"));
 }
 
 /// The 货物品名 cell: a drop-down arrow always shown; opening the list empties the code,
@@ -92,8 +93,6 @@ GoodsGrid::GoodsGrid(Session &session, Dialogs &dialogs, QWidget *parent)
     setObjectName(QStringLiteral("hgrid"));
     DraftLines &lines = session.draftLines();
     setModel(&lines);
-    for (int c = DraftLines::visibleColumns; c < DraftLines::columns().size(); ++c)
-        setColumnHidden(c, true);
     verticalHeader()->setMinimumSectionSize(20);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(20);
@@ -102,8 +101,7 @@ GoodsGrid::GoodsGrid(Session &session, Dialogs &dialogs, QWidget *parent)
     horizontalHeader()->setMinimumHeight(2 * fontMetrics().height() + 6);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setStretchLastSection(true);
-    for (int c = 0; c < DraftLines::visibleColumns; ++c)
-        setColumnWidth(c, c == nameColumn() ? 160 : 78);
+    applyColumnTable(this, DraftLines::columns());
     setAlternatingRowColors(true);
     QPalette p = palette();
     p.setColor(QPalette::AlternateBase, QColor(0xE0, 0xF2, 0xE0));

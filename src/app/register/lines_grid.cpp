@@ -3,6 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/register/outcome_report.h"
 #include "app/widgets/footer_row.h"
+#include "app/widgets/grid_columns.h"
 #include "core/util/number_format.h"
 
 #include <QApplication>
@@ -14,12 +15,6 @@
 #include <QVBoxLayout>
 
 namespace velquor {
-namespace {
-
-const QStringList summed = {QStringLiteral("散数"), QStringLiteral("单位数量"), QStringLiteral("数量"),
-                            QStringLiteral("金额")};
-
-} // namespace
 
 LinesGrid::LinesGrid(WaybillLines &lines, Dialogs &dialogs, WaybillLines::Place place,
                      const QString &objectName, QWidget *parent)
@@ -69,18 +64,16 @@ void LinesGrid::buildView(const QString &objectName)
     header->setFixedHeight(2 * fontMetrics().height() + 10); // two title lines
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setHighlightSections(false);
-    const QList<WaybillLines::Column> &columns = WaybillLines::columns();
-    for (int c = 0; c < columns.size(); ++c) {
-        m_view->setColumnHidden(c, !columns[c].visible);
-        m_view->setColumnWidth(c, columns[c].name == QStringLiteral("名称") ? 220 : 90);
-    }
+    applyColumnTable(m_view, WaybillLines::columns());
 }
 
 void LinesGrid::updateFooter()
 {
-    for (const QString &name : summed)
-        m_footer->setText(WaybillLines::columnIndex(name),
-                          number::format(number::settle(m_lines.sum(name), number::Style::Money)));
+    const QList<GridColumn> &columns = WaybillLines::columns();
+    for (int c = 0; c < columns.size(); ++c)
+        if (columns[c].summed)
+            m_footer->setText(
+                c, number::format(number::settle(m_lines.sum(columns[c].field), number::Style::Money)));
 }
 
 void LinesGrid::startEditing(int row)

@@ -9,6 +9,7 @@
 #include "app/shell/look.h"
 #include "app/widgets/box_with_button.h"
 #include "app/widgets/footer_row.h"
+#include "app/widgets/grid_columns.h"
 #include "core/register/pick_lists.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_copy.h"
@@ -43,19 +44,6 @@ QLabel *label(const QString &text, QWidget *parent)
     auto *l = new QLabel(text, parent);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return l;
-}
-
-/// Widths of the register columns that need more or less than the default.
-int columnWidth(const QString &column)
-{
-    static const QHash<QString, int> widths = {
-        {QStringLiteral("日期"), 86},       {QStringLiteral("送货单号"), 112},
-        {QStringLiteral("状态"), 56},       {QStringLiteral("客户名称"), 110},
-        {QStringLiteral("送货地址"), 150},  {QStringLiteral("联系电话"), 100},
-        {QStringLiteral("托运人邮编"), 76}, {QStringLiteral("总金额"), 80},
-        {QStringLiteral("收货地址"), 150},  {QStringLiteral("预付"), 50},
-        {QStringLiteral("到付"), 50}};
-    return widths.value(column, 100);
 }
 
 } // namespace
@@ -252,8 +240,7 @@ void RegisterPage::buildGrid()
     QHeaderView *header = m_grid->horizontalHeader();
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
-    for (int c = 0; c < RegisterList::columns().size(); ++c)
-        m_grid->setColumnWidth(c, columnWidth(RegisterList::columns()[c].name));
+    applyColumnTable(m_grid, RegisterList::columns());
     connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
         if (Status st = m_list.sortByColumn(column); !st)
             m_dialogs.error(this, st.error());
@@ -390,7 +377,7 @@ void RegisterPage::fitColumns()
     for (int c = 0; c < RegisterList::columns().size(); ++c) {
         m_grid->resizeColumnToContents(c);
         const int wanted = m_grid->columnWidth(c);
-        m_grid->setColumnWidth(c, qBound(columnWidth(RegisterList::columns()[c].name), wanted, 320));
+        m_grid->setColumnWidth(c, qBound(RegisterList::columns()[c].width, wanted, 320));
     }
 }
 

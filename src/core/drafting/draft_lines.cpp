@@ -31,17 +31,33 @@ bool hasValue(const QVariant &v)
 
 } // namespace
 
-DraftLines::DraftLines(const Context &context, QObject *parent) : QAbstractTableModel(parent), m_context(context) {}
+DraftLines::DraftLines(const Context &context, QObject *parent) : TableModel(columns(), parent), m_context(context) {}
 
-const QStringList &DraftLines::columns()
+const QList<GridColumn> &DraftLines::columns()
 {
     // Literals only: this may run during static initialisation of other files.
-    static const QStringList all = {
-        QStringLiteral("散数"),     QStringLiteral("单位数量"), QStringLiteral("单位"),     QStringLiteral("商品编号"),
-        QStringLiteral("数量"),     QStringLiteral("售价"),     QStringLiteral("金额"),     QStringLiteral("名称"),
-        QStringLiteral("规格型号"), QStringLiteral("散数单价"), QStringLiteral("折扣"),     QStringLiteral("税率"),
-        QStringLiteral("含税单价"), QStringLiteral("税额"),     QStringLiteral("产地"),     QStringLiteral("类别"),
-        QStringLiteral("备注"),     QStringLiteral("条码"),     QStringLiteral("散数单位"), QStringLiteral("采购单号")};
+    using C = GridColumn;
+    static const QList<GridColumn> all = {
+        C::number(QStringLiteral("散数"), QStringLiteral("件数"), 78).sum(),
+        C::number(QStringLiteral("单位数量"), QStringLiteral("毛重"), 78).sum(),
+        C::text(QStringLiteral("单位"), QStringLiteral("运价种类"), 78),
+        C::text(QStringLiteral("商品编号"), QStringLiteral("商品代号"), 78),
+        C::number(QStringLiteral("数量"), QStringLiteral("计费重量"), 78).sum(),
+        C::number(QStringLiteral("售价"), QStringLiteral("费率"), 78),
+        C::number(QStringLiteral("金额"), QStringLiteral("航空运费"), 78).sum(),
+        C::text(QStringLiteral("名称"), QStringLiteral("货物品名"), 160),
+        C::text(QStringLiteral("规格型号"), {}, 80).hide(),
+        C::number(QStringLiteral("散数单价"), {}, 80).hide(),
+        C::number(QStringLiteral("折扣"), QStringLiteral("折扣(%)"), 80).hide(),
+        C::number(QStringLiteral("税率"), QStringLiteral("税率(%)"), 80).hide(),
+        C::number(QStringLiteral("含税单价"), {}, 80).hide(),
+        C::number(QStringLiteral("税额"), {}, 80).hide(),
+        C::text(QStringLiteral("产地"), {}, 80).hide(),
+        C::text(QStringLiteral("类别"), {}, 80).hide(),
+        C::text(QStringLiteral("备注"), {}, 80).hide(),
+        C::text(QStringLiteral("条码"), {}, 80).hide(),
+        C::text(QStringLiteral("散数单位"), {}, 80).hide(),
+        C::text(QStringLiteral("采购单号"), {}, 80).hide()};
     return all;
 }
 
@@ -80,56 +96,16 @@ Status DraftLines::query(const QString &statement, const QVariantList &args)
     return Status::success();
 }
 
-int DraftLines::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int DraftLines::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columns().size());
-}
-
-QVariant DraftLines::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size())
-        return {};
-    const QString &column = columns().at(index.column());
-    const QVariant v = m_rows[index.row()].value(column);
-    switch (role) {
-    case Qt::DisplayRole:
-    case Qt::EditRole:
-        return field_text::toText(column, v);
-    case Qt::TextAlignmentRole:
-        return field_text::typeOf(column) == schema::ColumnType::Real ? int(Qt::AlignRight | Qt::AlignVCenter)
-                                                                       : int(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
-    }
-}
-
-QVariant DraftLines::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columns().size())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    static const QStringList titles = {QStringLiteral("件数"),     QStringLiteral("毛重"),     QStringLiteral("运价种类"),
-                                       QStringLiteral("商品代号"), QStringLiteral("计费重量"), QStringLiteral("费率"),
-                                       QStringLiteral("航空运费"), QStringLiteral("货物品名"), QString(),
-                                       QString(),                  QStringLiteral("折扣(%)"), QStringLiteral("税率(%)")};
-    const QString title = section < titles.size() ? titles[section] : QString();
-    return title.isEmpty() ? columns().at(section) : title;
-}
-
 Qt::ItemFlags DraftLines::flags(const QModelIndex &index) const
 {
-    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+    return TableModel::flags(index) | Qt::ItemIsEditable;
 }
 
 bool DraftLines::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (role != Qt::EditRole || !index.isValid())
         return false;
-    const Status st = setCell(index.row(), columns().at(index.column()), value.toString());
+    const Status st = setCell(index.row(), columns().at(index.column()).field, value.toString());
     if (!st)
         emit errorOccurred(st.error());
     return st.ok();
@@ -147,8 +123,9 @@ qint64 DraftLines::lineId(int row) const
 
 Status DraftLines::setCell(int row, const QString &column, const QString &text)
 {
-    if (row < 0 || row >= m_rows.size() || !columns().contains(column))
+    if (row < 0 || row >= m_rows.size())
         return Status::failure(QStringLiteral("没有这一行。"));
+    (void)columnIndex(column); // a misspelt column stops the program here
     auto v = field_text::fromText(column, text);
     if (!v)
         return v.status();

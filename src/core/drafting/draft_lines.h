@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/model/table_model.h"
 #include "core/util/result.h"
 
-#include <QAbstractTableModel>
 #include <QSqlDatabase>
 #include <QVariantMap>
 
@@ -12,7 +12,7 @@ class Context;
 
 /// The draft goods lines shown on the drafting page (cust_sp rows), held in memory and written
 /// through on every change, with the rules that tie a line's values together.
-class DraftLines : public QAbstractTableModel
+class DraftLines : public TableModel
 {
     Q_OBJECT
 public:
@@ -27,7 +27,8 @@ public:
     explicit DraftLines(const Context &context, QObject *parent = nullptr);
 
     /// The grid's columns: the eight shown ones first, then the hidden ones.
-    static const QStringList &columns();
+    static const QList<GridColumn> &columns();
+    static int columnIndex(const QString &field) { return columnIn(columns(), field); }
     static constexpr int visibleColumns = 8;
 
     /// The shipper whose lines are shown; new lines get this name.
@@ -41,10 +42,6 @@ public:
     /// True while the lines of several shippers are shown (the tree search).
     bool isSearchView() const { return m_searchView; }
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
@@ -77,6 +74,8 @@ signals:
     void errorOccurred(const QString &message);
 
 private:
+    int rows() const override { return int(m_rows.size()); }
+    QVariant cell(int row, int column) const override { return m_rows[row].value(columns()[column].field); }
     Status query(const QString &statement, const QVariantList &args);
     Status write(int row, const QVariantMap &changes);
     Status applyRules(int row, const QString &column, QVariantMap &changes);

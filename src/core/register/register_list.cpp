@@ -15,70 +15,6 @@ constexpr int pagesKept = 12;
 /// Pages from this one on are read by row key: an offset that deep costs a scan of its own.
 constexpr int firstKeyedPage = 10;
 
-QList<RegisterList::Column> buildColumns()
-{
-    const QHash<QString, QString> titles = {{QStringLiteral("送货单号"), QStringLiteral("打印单号")},
-                                            {QStringLiteral("客户名称"), QStringLiteral("托运人")},
-                                            {QStringLiteral("送货地址"), QStringLiteral("托运地址")},
-                                            {QStringLiteral("联系电话"), QStringLiteral("托运电话")},
-                                            {QStringLiteral("收款方式"), QStringLiteral("付款方式")}};
-    QList<RegisterList::Column> out;
-    for (const char *name : {"日期",
-                             "送货单号",
-                             "状态",
-                             "客户名称",
-                             "送货地址",
-                             "联系电话",
-                             "托运人邮编",
-                             "总金额",
-                             "其它费用",
-                             "航空运费",
-                             "燃油附加费",
-                             "地面运费",
-                             "其它1费用",
-                             "其它2费用",
-                             "收货人",
-                             "收货地址",
-                             "收货邮编",
-                             "收货电话",
-                             "收款方式",
-                             "始发站",
-                             "目的站",
-                             "结算注意事项",
-                             "运价协议号",
-                             "填开代理人",
-                             "到达站1",
-                             "第一承运人",
-                             "到达站2",
-                             "承运人2",
-                             "到达站3",
-                             "承运人3",
-                             "航班1",
-                             "日期1",
-                             "航班2",
-                             "日期2",
-                             "运输声明价值",
-                             "运输保险价值",
-                             "储运注意事项及其它",
-                             "预付",
-                             "到付",
-                             "填开日期",
-                             "填开地点",
-                             "其它2费用名称"}) {
-        const QString column = QString::fromUtf8(name);
-        out.append({column, titles.value(column, column)});
-    }
-    return out;
-}
-
-QString selectedColumns()
-{
-    QStringList out;
-    for (const RegisterList::Column &c : RegisterList::columns())
-        out.append(QStringLiteral("shd.") + c.name);
-    return out.join(QStringLiteral(", "));
-}
-
 schema::ColumnType typeOf(const QString &column)
 {
     static const QHash<QString, schema::ColumnType> types = [] {
@@ -90,43 +26,69 @@ schema::ColumnType typeOf(const QString &column)
     return types.value(column, schema::ColumnType::Text);
 }
 
-QVariant display(const QVariant &value, schema::ColumnType type)
+QList<GridColumn> buildColumns()
 {
-    if (value.isNull())
-        return {};
-    switch (type) {
-    case schema::ColumnType::Date: {
-        const auto date = text::parseDate(value.toString());
-        return date ? text::formatShortDate(*date) : value.toString();
+    const QHash<QString, QString> titles = {{QStringLiteral("送货单号"), QStringLiteral("打印单号")},
+                                            {QStringLiteral("客户名称"), QStringLiteral("托运人")},
+                                            {QStringLiteral("送货地址"), QStringLiteral("托运地址")},
+                                            {QStringLiteral("联系电话"), QStringLiteral("托运电话")},
+                                            {QStringLiteral("收款方式"), QStringLiteral("付款方式")}};
+    const QHash<QString, int> widths = {
+        {QStringLiteral("日期"), 86},       {QStringLiteral("送货单号"), 112}, {QStringLiteral("状态"), 56},
+        {QStringLiteral("客户名称"), 110},  {QStringLiteral("送货地址"), 150}, {QStringLiteral("联系电话"), 100},
+        {QStringLiteral("托运人邮编"), 76}, {QStringLiteral("总金额"), 80},    {QStringLiteral("收货地址"), 150},
+        {QStringLiteral("预付"), 50},       {QStringLiteral("到付"), 50}};
+    QList<GridColumn> out;
+    for (const char *name : {"日期",         "送货单号",   "状态",     "客户名称",     "送货地址",
+                             "联系电话",     "托运人邮编", "总金额",   "其它费用",     "航空运费",
+                             "燃油附加费",   "地面运费",   "其它1费用", "其它2费用",   "收货人",
+                             "收货地址",     "收货邮编",   "收货电话", "收款方式",     "始发站",
+                             "目的站",       "结算注意事项", "运价协议号", "填开代理人", "到达站1",
+                             "第一承运人",   "到达站2",    "承运人2",  "到达站3",      "承运人3",
+                             "航班1",        "日期1",      "航班2",    "日期2",        "运输声明价值",
+                             "运输保险价值", "储运注意事项及其它", "预付", "到付",      "填开日期",
+                             "填开地点",     "其它2费用名称"}) {
+        const QString field = QString::fromUtf8(name);
+        const QString title = titles.value(field, field);
+        const int width = widths.value(field, 100);
+        GridColumn column;
+        switch (typeOf(field)) {
+        case schema::ColumnType::Real:
+            column = GridColumn::number(field, title, width);
+            break;
+        case schema::ColumnType::Date:
+            column = GridColumn::date(field, title, width);
+            break;
+        case schema::ColumnType::Bool:
+            column = GridColumn::flag(field, title, width);
+            break;
+        default:
+            column = GridColumn::text(field, title, width);
+        }
+        // The footer shows the sum of 总金额 over the whole statement.
+        out.append(field == QStringLiteral("总金额") ? column.sum() : column);
     }
-    case schema::ColumnType::Real:
-        return number::format(value);
-    case schema::ColumnType::Bool:
-        return {};
-    default:
-        return value.toString();
-    }
+    return out;
+}
+
+QString selectedColumns()
+{
+    QStringList out;
+    for (const GridColumn &c : RegisterList::columns())
+        out.append(QStringLiteral("shd.") + c.field);
+    return out.join(QStringLiteral(", "));
 }
 
 } // namespace
 
-const QList<RegisterList::Column> &RegisterList::columns()
+const QList<GridColumn> &RegisterList::columns()
 {
-    static const QList<Column> all = buildColumns();
+    static const QList<GridColumn> all = buildColumns();
     return all;
 }
 
-int RegisterList::columnIndex(const QString &name)
-{
-    const QList<Column> &all = columns();
-    for (int i = 0; i < all.size(); ++i)
-        if (all[i].name == name)
-            return i;
-    return -1;
-}
-
 RegisterList::RegisterList(const Context &context, QObject *parent)
-    : QAbstractTableModel(parent), m_context(context)
+    : TableModel(columns(), parent), m_context(context)
 {
     m_statement = register_statements::all();
 }
@@ -168,7 +130,7 @@ Status RegisterList::sortByColumn(int column)
     if (column < 0 || column >= columns().size())
         return Status::success();
     const bool descending = column == m_sortColumn ? !m_sortDescending : true;
-    const Status st = load(register_statements::sortedBy(m_statement, columns()[column].name, descending));
+    const Status st = load(register_statements::sortedBy(m_statement, columns()[column].field, descending));
     if (st) {
         m_sortColumn = column;
         m_sortDescending = descending;
@@ -343,8 +305,13 @@ Result<RegisterList::Page> RegisterList::readByKey(int index) const
 QVariant RegisterList::value(int row, const QString &name) const
 {
     const int column = columnIndex(name);
-    if (row < 0 || row >= m_rows || column < 0)
+    if (row < 0 || row >= m_rows)
         return {};
+    return cell(row, column);
+}
+
+QVariant RegisterList::cell(int row, int column) const
+{
     const Page *rows = page(row / pageSize);
     if (!rows || row % pageSize >= rows->size())
         return {};
@@ -354,48 +321,6 @@ QVariant RegisterList::value(int row, const QString &name) const
 QString RegisterList::numberAt(int row) const
 {
     return value(row, QStringLiteral("送货单号")).toString();
-}
-
-int RegisterList::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_rows;
-}
-
-int RegisterList::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columns().size());
-}
-
-QVariant RegisterList::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    const QString &name = columns()[index.column()].name;
-    const schema::ColumnType type = typeOf(name);
-    switch (role) {
-    case Qt::DisplayRole:
-        return display(value(index.row(), name), type);
-    case Qt::EditRole:
-        return value(index.row(), name);
-    case Qt::CheckStateRole:
-        if (type == schema::ColumnType::Bool)
-            return sql::flag(value(index.row(), name)) ? Qt::Checked : Qt::Unchecked;
-        return {};
-    case Qt::TextAlignmentRole:
-        if (type == schema::ColumnType::Real)
-            return int(Qt::AlignRight | Qt::AlignVCenter);
-        return int(Qt::AlignLeft | Qt::AlignVCenter);
-    default:
-        return {};
-    }
-}
-
-QVariant RegisterList::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= columns().size())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    return columns()[section].title;
 }
 
 } // namespace velquor

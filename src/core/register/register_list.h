@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/model/table_model.h"
 #include "core/register/register_statement.h"
 #include "core/util/result.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QVariant>
@@ -20,18 +20,13 @@ class Context;
 ///
 /// One instance lives in the Session. The shipper tree narrows it with showShipper() /
 /// showShipperLike(); issuing and every register operation call refresh() afterwards.
-class RegisterList : public QAbstractTableModel
+class RegisterList : public TableModel
 {
     Q_OBJECT
 public:
-    struct Column
-    {
-        QString name;  ///< shd column
-        QString title; ///< grid title
-    };
     /// The columns of the register grid, in order.
-    static const QList<Column> &columns();
-    static int columnIndex(const QString &name);
+    static const QList<GridColumn> &columns();
+    static int columnIndex(const QString &name) { return columnIn(columns(), name); }
 
     explicit RegisterList(const Context &context, QObject *parent = nullptr);
 
@@ -64,10 +59,6 @@ public:
     /// 送货单号 of `row`; empty when out of range.
     QString numberAt(int row) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
     /// The statement was re-read: new rows and a new total.
@@ -76,6 +67,9 @@ signals:
     void readFailed(const QString &message);
 
 private:
+    int rows() const override { return m_rows; }
+    QVariant cell(int row, int column) const override;
+    QVariant editValue(int row, int column) const override { return cell(row, column); }
     using Page = QList<QVariantList>;
     const Page *page(int index) const;
     Result<Page> readByOffset(int index) const;

@@ -11,28 +11,31 @@
 namespace velquor {
 namespace {
 
-QList<WaybillLines::Column> buildColumns()
+QList<GridColumn> buildColumns()
 {
-    const auto c = [](const char *name, const char *title, bool visible, bool numeric) {
-        return WaybillLines::Column{QString::fromUtf8(name), QString::fromUtf8(title), visible, numeric};
+    const auto text = [](const char *field, const char *title, int width) {
+        return GridColumn::text(QString::fromUtf8(field), QString::fromUtf8(title), width);
     };
-    return {c("散数", "件数", true, true),           c("单位数量", "毛重", true, true),
-            c("单位", "运价种类", true, false),      c("商品编号", "商品代号", true, false),
-            c("数量", "计费重量", true, true),       c("售价", "费率", true, true),
-            c("金额", "航空运费", true, true),       c("名称", "货物品名", true, false),
-            c("采购单号", "采购单号", false, false), c("规格型号", "规格型号", false, false),
-            c("散数单价", "散数单价", false, true),  c("折扣", "折扣(%)", false, true),
-            c("税率", "税率%", false, true),         c("含税单价", "含税单价", false, true),
-            c("税额", "税额", false, true),          c("产地", "产地", false, false),
-            c("类别", "类别", false, false),         c("备注", "备注", false, false),
-            c("散数单位", "散数单位", false, false)};
+    const auto number = [](const char *field, const char *title, int width) {
+        return GridColumn::number(QString::fromUtf8(field), QString::fromUtf8(title), width);
+    };
+    return {number("散数", "件数", 90).sum(),         number("单位数量", "毛重", 90).sum(),
+            text("单位", "运价种类", 90),             text("商品编号", "商品代号", 90),
+            number("数量", "计费重量", 90).sum(),     number("售价", "费率", 90),
+            number("金额", "航空运费", 90).sum(),     text("名称", "货物品名", 220),
+            text("采购单号", "采购单号", 90).hide(),  text("规格型号", "规格型号", 90).hide(),
+            number("散数单价", "散数单价", 90).hide(), number("折扣", "折扣(%)", 90).hide(),
+            number("税率", "税率%", 90).hide(),       number("含税单价", "含税单价", 90).hide(),
+            number("税额", "税额", 90).hide(),        text("产地", "产地", 90).hide(),
+            text("类别", "类别", 90).hide(),          text("备注", "备注", 90).hide(),
+            text("散数单位", "散数单位", 90).hide()};
 }
 
 QString columnList()
 {
     QStringList names;
-    for (const WaybillLines::Column &c : WaybillLines::columns())
-        names.append(c.name);
+    for (const GridColumn &c : WaybillLines::columns())
+        names.append(c.field);
     return names.join(QStringLiteral(", "));
 }
 
@@ -44,18 +47,10 @@ bool affectsAmount(const QString &column)
 
 } // namespace
 
-const QList<WaybillLines::Column> &WaybillLines::columns()
+const QList<GridColumn> &WaybillLines::columns()
 {
-    static const QList<Column> all = buildColumns();
+    static const QList<GridColumn> all = buildColumns();
     return all;
-}
-
-int WaybillLines::columnIndex(const QString &name)
-{
-    for (int i = 0; i < columns().size(); ++i)
-        if (columns()[i].name == name)
-            return i;
-    return -1;
 }
 
 QString WaybillLines::refusal(Place place, Op op)
@@ -74,7 +69,7 @@ QString WaybillLines::refusal(Place place, Op op)
 }
 
 WaybillLines::WaybillLines(const Context &context, QObject *parent)
-    : QAbstractTableModel(parent), m_context(context)
+    : TableModel(columns(), parent), m_context(context)
 {
 }
 
@@ -234,8 +229,8 @@ Outcome WaybillLines::write(const Line &line)
                             values);
     } else {
         QStringList assignments;
-        for (const Column &c : columns())
-            assignments.append(c.name + QStringLiteral(" = ?"));
+        for (const GridColumn &c : columns())
+            assignments.append(c.field + QStringLiteral(" = ?"));
         values << m_number << id;
         written = sql::exec(db,
                             QStringLiteral("UPDATE shdsp SET ") + assignments.join(QStringLiteral(", ")) +
@@ -287,52 +282,20 @@ double WaybillLines::sum(const QString &name) const
 QVariant WaybillLines::value(int row, const QString &name) const
 {
     const int column = columnIndex(name);
-    if (row < 0 || row >= m_lines.size() || column < 0)
+    if (row < 0 || row >= m_lines.size())
         return {};
     return m_lines[row].values[column];
 }
 
-int WaybillLines::rowCount(const QModelIndex &parent) const
+QVariant WaybillLines::editValue(int row, int column) const
 {
-    return parent.isValid() ? 0 : int(m_lines.size());
-}
-
-int WaybillLines::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columns().size());
-}
-
-QVariant WaybillLines::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_lines.size())
-        return {};
-    const Column &column = columns()[index.column()];
-    const QVariant &v = m_lines[index.row()].values[index.column()];
-    switch (role) {
-    case Qt::DisplayRole:
-        if (v.isNull())
-            return {};
-        return column.numeric ? number::format(v) : v.toString();
-    case Qt::EditRole:
-        return column.numeric ? number::format(v) : v.toString();
-    case Qt::TextAlignmentRole:
-        return int((column.numeric ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    default:
-        return {};
-    }
-}
-
-QVariant WaybillLines::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        section >= columns().size())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    return columns()[section].title;
+    const QVariant &v = m_lines[row].values[column];
+    return columns()[column].kind == GridColumn::Kind::Number ? number::format(v) : v.toString();
 }
 
 Qt::ItemFlags WaybillLines::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    Qt::ItemFlags f = TableModel::flags(index);
     if (index.isValid() && index.row() == m_editRow)
         f |= Qt::ItemIsEditable;
     return f;
@@ -342,9 +305,9 @@ bool WaybillLines::setData(const QModelIndex &index, const QVariant &value, int 
 {
     if (role != Qt::EditRole || !index.isValid() || index.row() != m_editRow)
         return false;
-    const Column &column = columns()[index.column()];
+    const GridColumn &column = columns()[index.column()];
     QVariant stored = value;
-    if (column.numeric) {
+    if (column.kind == GridColumn::Kind::Number) {
         const QString typed = value.toString();
         if (text::trimmed(typed).isEmpty()) {
             stored = QVariant();
@@ -359,7 +322,7 @@ bool WaybillLines::setData(const QModelIndex &index, const QVariant &value, int 
     if (values[index.column()] == stored && values[index.column()].isNull() == stored.isNull())
         return true;
     values[index.column()] = stored;
-    if (affectsAmount(column.name))
+    if (affectsAmount(column.field))
         values[columnIndex(QStringLiteral("金额"))] = waybill_register::lineAmount(
             values[columnIndex(QStringLiteral("数量"))], values[columnIndex(QStringLiteral("售价"))],
             values[columnIndex(QStringLiteral("折扣"))]);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/model/table_model.h"
 #include "core/register/outcome.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QVariant>
 
@@ -14,17 +14,10 @@ class Context;
 /// dialog), with their line edits. The model is read-only except for the one line opened by
 /// beginAdd() or beginEdit(); that line is written by commitLine(), in one transaction with the
 /// waybill's recomputed totals, or dropped by cancelLine() or the next load().
-class WaybillLines : public QAbstractTableModel
+class WaybillLines : public TableModel
 {
     Q_OBJECT
 public:
-    struct Column
-    {
-        QString name;  ///< shdsp column
-        QString title; ///< grid title
-        bool visible;
-        bool numeric;
-    };
     /// The line commands, guarded by the waybill's status.
     enum class Op
     {
@@ -40,8 +33,8 @@ public:
     };
 
     /// The grid's columns: the eight shown, then the hidden ones.
-    static const QList<Column> &columns();
-    static int columnIndex(const QString &name);
+    static const QList<GridColumn> &columns();
+    static int columnIndex(const QString &name) { return columnIn(columns(), name); }
     /// The message refusing `op` on a waybill that is not "未打印".
     static QString refusal(Place place, Op op);
 
@@ -73,10 +66,6 @@ public:
     double sum(const QString &name) const;
     QVariant value(int row, const QString &name) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
@@ -94,6 +83,9 @@ private:
         QVariant id; ///< null for a line not written yet
         QVariantList values;
     };
+    int rows() const override { return int(m_lines.size()); }
+    QVariant cell(int row, int column) const override { return m_lines[row].values[column]; }
+    QVariant editValue(int row, int column) const override;
     Outcome prepare(Place place, Op op);
     Outcome write(const Line &line);
     void close();
