@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 namespace velquor::bench {
@@ -76,6 +78,14 @@ double bestMs(int repeats, const std::function<void()> &f)
         best = std::min(best, t.nsecsElapsed() / 1e6);
     }
     return best;
+}
+
+void require(const Status &status)
+{
+    if (status)
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(status.error()));
+    std::exit(1);
 }
 
 } // namespace velquor::bench

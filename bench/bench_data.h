@@ -15,6 +15,9 @@ namespace velquor::bench {
 Status generateRegister(const QSqlDatabase &db, int waybills, int linesPerWaybill, const QDate &lastDay,
                         int shippers = 500);
 
+/// Stops the benchmark with the message of a step that failed: a figure measured past it means nothing.
+void require(const Status &status);
+
 /// Milliseconds of wall time taken by `f`, best of `repeats` runs.
 double bestMs(int repeats, const std::function<void()> &f);
 

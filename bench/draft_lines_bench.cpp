@@ -29,26 +29,27 @@ int main(int argc, char *argv[])
     const qint64 psid = *shipper_tree::addShipper(s.db(), 0, QStringLiteral("Acme"));
     {
         WriteTransaction tx(s.db());
-        tx.begin();
+        bench::require(tx.begin());
         for (int i = 0; i < 500; ++i)
-            sql::exec(s.db(), QStringLiteral("INSERT INTO cust_sp (客户名称, 散数, 数量, 售价, 金额, 名称) VALUES ('Acme', 1, ?, 5, ?, '货物')"),
-                      {i + 1.0, (i + 1.0) * 5});
-        tx.commit();
+            bench::require(sql::exec(
+                s.db(), QStringLiteral("INSERT INTO cust_sp (客户名称, 散数, 数量, 售价, 金额, 名称) VALUES ('Acme', 1, ?, 5, ?, '货物')"),
+                {i + 1.0, (i + 1.0) * 5}));
+        bench::require(tx.commit());
     }
     DraftLines &lines = s.draftLines();
     DraftHeader &header = s.draftHeader();
     QObject::connect(&lines, &DraftLines::sumsChanged, &header, [&] {
         header.setValue(QStringLiteral("航空运费"), lines.sums().charge);
-        header.post();
+        bench::require(header.post());
     });
     const double open = bench::bestMs(5, [&] {
-        header.load(psid);
-        lines.load(header.shipperName());
+        bench::require(header.load(psid));
+        bench::require(lines.load(header.shipperName()));
     });
     double total = 0;
     const double edits = bench::bestMs(3, [&] {
         for (int i = 0; i < 1000; ++i)
-            lines.setCell(250, QStringLiteral("数量"), QString::number(10 + i % 7));
+            bench::require(lines.setCell(250, QStringLiteral("数量"), QString::number(10 + i % 7)));
     });
     total = edits;
     std::printf("open shipper with 500 lines: %.2f ms\n", open);

@@ -25,7 +25,8 @@ struct Fixture
     Fixture()
     {
         const QSqlDatabase db = t.session->db();
-        shipper_tree::addShipper(db, 0, "Acme");
+        if (!shipper_tree::addShipper(db, 0, QStringLiteral("Acme")))
+            qFatal("cannot add the shipper");
         testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 散数, 数量, 售价, 金额, 名称) VALUES ('Acme', 2, 10, 3, 30, 'BOOKS')");
         if (!print::installDefaultTemplates(t.dir.path()))
             qFatal("cannot install the templates");

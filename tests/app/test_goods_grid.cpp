@@ -22,7 +22,7 @@ struct GridFixture
     GridFixture()
     {
         const QSqlDatabase db = t.session->db();
-        shipper_tree::addShipper(db, 0, "Acme");
+        QVERIFY(shipper_tree::addShipper(db, 0, QStringLiteral("Acme")));
         testing::execOrFail(db, "INSERT INTO sp (商品编号, 名称, 单位, 售价) VALUES ('6204', '服装', 'N', 3), "
                                 "('8471', '电子产品', 'Q', 5)");
         testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 商品编号, 名称, 单位, 数量, 售价, 金额) VALUES "

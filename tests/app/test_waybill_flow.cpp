@@ -66,8 +66,8 @@ private slots:
         testing::TempSession t;
         const QSqlDatabase db = t.session->db();
         QVERIFY(print::installDefaultTemplates(t.dir.path()).ok());
-        shipper_tree::addShipper(db, 0, "Acme");
-        shipper_tree::addShipper(db, 0, "Bolt");
+        QVERIFY(shipper_tree::addShipper(db, 0, QStringLiteral("Acme")));
+        QVERIFY(shipper_tree::addShipper(db, 0, QStringLiteral("Bolt")));
         testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 散数, 数量, 售价, 金额, 名称) VALUES ('Acme', 2, 10, 3, 30, '服装')");
         testing::execOrFail(db, "INSERT INTO shd (送货单号, 日期, 状态, 客户名称) VALUES ('OLD1', '2024-04-01', '已收款', 'Bolt')");
         ScriptedDialogs dialogs;
@@ -116,7 +116,7 @@ private slots:
         testing::TempSession t;
         const QSqlDatabase db = t.session->db();
         QVERIFY(print::installDefaultTemplates(t.dir.path()));
-        shipper_tree::addShipper(db, 0, "Acme");
+        QVERIFY(shipper_tree::addShipper(db, 0, QStringLiteral("Acme")));
         testing::execOrFail(db, "INSERT INTO shd (送货单号, 日期, 状态, 客户名称) VALUES ('OLD1', '2024-04-30', '未打印', 'Acme')");
         testing::execOrFail(db, "INSERT INTO shr (收货人, 托运人) VALUES ('Acme的收货人', 'Acme')");
         ShownWindow w(t);
@@ -154,7 +154,7 @@ private slots:
     {
         testing::TempSession t;
         const QSqlDatabase db = t.session->db();
-        shipper_tree::addShipper(db, 0, "Acme");
+        QVERIFY(shipper_tree::addShipper(db, 0, QStringLiteral("Acme")));
         testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 数量, 售价, 金额, 名称) VALUES ('Acme', 10, 3, 30, '服装')");
         testing::execOrFail(db, "INSERT INTO shd (送货单号, 日期, 状态, 客户名称) VALUES ('EMPTY1', '2024-04-30', '未打印', 'Acme')");
         ShownWindow w(t);

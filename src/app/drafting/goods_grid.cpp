@@ -45,7 +45,11 @@ public:
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        auto *combo = new NamesCombo(parent, [this, row = index.row()] { m_lines.clearForNamePick(row); });
+        auto *combo = new NamesCombo(parent, [this, row = index.row()] {
+            // The grid shows the model's errors; a failed clean-up is one of them.
+            if (Status st = m_lines.clearForNamePick(row); !st)
+                emit m_lines.errorOccurred(st.error());
+        });
         combo->setEditable(true);
         combo->addItems(m_grid->goodsNames());
         return combo;

@@ -58,12 +58,18 @@ void WriteTransaction::rollback()
 {
     if (m_level == 0)
         return;
+    // Called from the destructor too, so nobody is left to tell; the log keeps a failure.
+    Status st = Status::success();
     if (m_level == 1) {
-        sql::exec(m_db, QStringLiteral("ROLLBACK"));
+        st = sql::exec(m_db, QStringLiteral("ROLLBACK"));
     } else {
-        sql::exec(m_db, QStringLiteral("ROLLBACK TO ") + savepointName(m_level));
-        sql::exec(m_db, QStringLiteral("RELEASE ") + savepointName(m_level));
+        st = sql::exec(m_db, QStringLiteral("ROLLBACK TO ") + savepointName(m_level));
+        const Status released = sql::exec(m_db, QStringLiteral("RELEASE ") + savepointName(m_level));
+        if (st)
+            st = released;
     }
+    if (!st)
+        qWarning("%s", qUtf8Printable(st.error()));
     depths()[m_db.connectionName()] = m_level - 1;
     m_level = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <optional>
 #include <utility>
@@ -8,7 +9,7 @@
 namespace velquor {
 
 /// Outcome of an operation that yields no value: success, or a message fit to show the user.
-class Status
+class [[nodiscard]] Status
 {
 public:
     static Status success() { return Status(); }
@@ -26,11 +27,15 @@ private:
 };
 
 /// A value, or the message saying why there is none.
-template <typename T> class Result
+template <typename T> class [[nodiscard]] Result
 {
 public:
     Result(T value) : m_value(std::move(value)) {}
-    Result(Status failure) : m_error(failure.error()) {}
+    /// Only a failure converts: a success carries no value to give.
+    Result(Status failure) : m_error(failure.ok() ? missingValueMessage() : failure.error())
+    {
+        Q_ASSERT_X(!failure.ok(), "Result", "built from a successful Status");
+    }
     static Result failure(QString message) { return Result(Status::failure(std::move(message))); }
 
     bool ok() const { return m_value.has_value(); }
@@ -45,6 +50,7 @@ public:
     Status status() const { return ok() ? Status::success() : Status::failure(m_error); }
 
 private:
+    static QString missingValueMessage() { return QStringLiteral("内部错误：操作成功却没有结果。"); }
     std::optional<T> m_value;
     QString m_error;
 };

@@ -42,8 +42,8 @@ private slots:
         const qint64 a = *shipper_tree::addShipper(db, 0, "A");
         const qint64 d = *shipper_tree::addShipper(db, 0, "D");
         const qint64 b = *shipper_tree::addShipper(db, a, "B");
-        shipper_tree::addShipper(db, b, "C");
-        shipper_tree::addShipper(db, d, "E");
+        QVERIFY(shipper_tree::addShipper(db, b, QStringLiteral("C")));
+        QVERIFY(shipper_tree::addShipper(db, d, QStringLiteral("E")));
         QStringList names;
         const auto nodes = shipper_tree::loadAll(db);
         QVERIFY(nodes.ok());
