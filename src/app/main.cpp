@@ -3,6 +3,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/startup.h"
 #include "core/session/session.h"
+#include "core/util/version.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,7 +16,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Q_INIT_RESOURCE(app);
     QApplication::setApplicationName(QStringLiteral("velquor"));
-    QApplication::setApplicationVersion(QStringLiteral("1.2"));
+    QApplication::setApplicationVersion(version::number());
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/velquor/velquor.svg")));
     // Without the translations Qt's own buttons and dialogs stay English; the program still runs.
     installChineseTranslations(app);
@@ -23,7 +24,7 @@ int main(int argc, char *argv[])
     applyLook(app, false);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Velquor空运管理软件V1.2"));
+    parser.setApplicationDescription(version::programTitle());
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("数据文件夹"), QStringLiteral("DIR"));

@@ -3,6 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/shell/focus_navigator.h"
 #include "core/session/session.h"
+#include "core/util/version.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -24,7 +25,8 @@ LoginDialog::LoginDialog(Session &session, Dialogs &dialogs, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     auto *banner = new QLabel(QStringLiteral("<div style='font-size:20px;font-weight:bold'>Velquor空运管理软件</div>"
-                                             "<div style='font-size:13px'> V1.2</div>"),
+                                             "<div style='font-size:13px'> %1</div>")
+                                  .arg(version::text()),
                               this);
     banner->setObjectName(QStringLiteral("banner"));
     banner->setAlignment(Qt::AlignCenter);

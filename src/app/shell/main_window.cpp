@@ -16,6 +16,7 @@
 #include "core/register/register_list.h"
 #include "core/register/waybill_lines.h"
 #include "core/session/session.h"
+#include "core/util/version.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,7 +49,7 @@ MainWindow::MainWindow(Session &session, Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent), m_session(session), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("TForm1"));
-    setWindowTitle(QStringLiteral("Velquor空运管理软件V1.2"));
+    setWindowTitle(version::programTitle());
     resize(1024, 746);
 
     m_shippers = new ShipperPanel(session, dialogs, this);

@@ -3,6 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "core/auth/users.h"
 #include "core/session/session.h"
+#include "core/util/version.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -14,7 +15,6 @@ namespace velquor {
 namespace {
 
 const char *description =
-    "<h3>Velquor空运管理软件V1.2</h3>"
     "<p>本软件用于空运代理的日常业务：</p>"
     "<ul>"
     "<li>按树形结构管理托运人，为每个托运人填写空运单草稿（表头、费用、货物清单）；</li>"
@@ -32,7 +32,8 @@ NoticeDialog::NoticeDialog(Session &session, Dialogs &dialogs, QWidget *parent)
 {
     setObjectName(QStringLiteral("TtsForm"));
     setWindowTitle(QStringLiteral("说明"));
-    auto *text = new QLabel(QString::fromUtf8(description), this);
+    auto *text = new QLabel(QStringLiteral("<h3>%1</h3>").arg(version::programTitle()) + QString::fromUtf8(description),
+                            this);
     text->setWordWrap(true);
     m_noMore = new QCheckBox(QStringLiteral("下次不再提示"), this);
     m_noMore->setObjectName(QStringLiteral("CheckBox1"));
@@ -71,10 +72,10 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TAboutForm"));
     setWindowTitle(QStringLiteral("关于"));
-    auto *text = new QLabel(QStringLiteral("<h3>Velquor空运管理软件V1.2</h3>"
+    auto *text = new QLabel(QStringLiteral("<h3>%1</h3>"
                                            "<p>空运代理的托运人、空运单、空运记录与报表管理。</p>"
-                                           "<p>基于 Qt %1 与 SQLite。</p>")
-                                .arg(QString::fromLatin1(qVersion())),
+                                           "<p>基于 Qt %2 与 SQLite。</p>")
+                                .arg(version::programTitle(), QString::fromLatin1(qVersion())),
                             this);
     auto *ok = new QPushButton(QStringLiteral("确定"), this);
     auto *layout = new QVBoxLayout(this);
