@@ -45,14 +45,6 @@ const TemplateObject *Template::find(const QString &objectName) const
     return const_cast<Template *>(this)->find(objectName);
 }
 
-QStringList Template::objectNames() const
-{
-    QStringList out;
-    for (const TemplateObject &o : objects)
-        out.append(o.name);
-    return out;
-}
-
 FormPicture loadFormPicture(const Template &tmpl)
 {
     // A scanned A4 form at 300 dpi is a few MiB; far more is no form picture.

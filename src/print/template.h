@@ -67,7 +67,6 @@ public:
 
     TemplateObject *find(const QString &objectName);
     const TemplateObject *find(const QString &objectName) const;
-    QStringList objectNames() const;
 
     bool operator==(const Template &) const = default;
 };

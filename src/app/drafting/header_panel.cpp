@@ -27,9 +27,6 @@ namespace {
 const QString kTotal = QStringLiteral("总金额");
 const QString kWeightCharge = QStringLiteral("航空运费");
 
-/// Amount boxes: only characters that can form a number.
-const QStringList amountColumns = {QStringLiteral("其它费用"), kWeightCharge, QStringLiteral("燃油附加费"),
-                                   QStringLiteral("地面运费"), QStringLiteral("其它1费用"), QStringLiteral("其它2费用")};
 
 template <typename T> QStringList orEmpty(const Result<T> &r)
 {
@@ -477,7 +474,7 @@ void HeaderPanel::applyTotalRule()
     m_applyingTotal = true;
     DraftHeader &header = m_session.draftHeader();
     QStringList texts;
-    for (const QString &column : amountColumns) {
+    for (const QString &column : charges::chargeColumns()) {
         auto *box = qobject_cast<QLineEdit *>(m_boxes.value(column));
         if (box->text().isEmpty()) {
             box->setText(QStringLiteral("0"));

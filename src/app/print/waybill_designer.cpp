@@ -277,14 +277,6 @@ QList<DesignerItem *> WaybillDesigner::selectedItems() const
     return out;
 }
 
-DesignerItem *WaybillDesigner::itemNamed(const QString &name) const
-{
-    for (DesignerItem *item : m_items)
-        if (item->object().name == name)
-            return item;
-    return nullptr;
-}
-
 void WaybillDesigner::syncListFromScene()
 {
     if (m_updating)
@@ -315,16 +307,6 @@ void WaybillDesigner::syncSceneFromList()
     if (m_current)
         m_view->ensureVisible(m_current);
     m_updating = false;
-    showCurrent();
-}
-
-void WaybillDesigner::selectObject(const QString &name)
-{
-    DesignerItem *item = itemNamed(name);
-    m_scene->clearSelection();
-    if (item)
-        item->setSelected(true);
-    m_current = item;
     showCurrent();
 }
 

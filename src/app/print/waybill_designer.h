@@ -34,8 +34,6 @@ public:
     /// The template as edited so far.
     print::Template currentTemplate() const;
     bool isModified() const { return m_modified; }
-    /// Makes `name` the object being edited, alone in the selection.
-    void selectObject(const QString &name);
     bool save();
     /// Shows the print preview filled with sample values.
     void preview();
@@ -57,7 +55,6 @@ private:
     void applyOffset();
     void setShowSamples(bool on);
     QList<DesignerItem *> selectedItems() const;
-    DesignerItem *itemNamed(const QString &name) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     print::Template m_template;

@@ -86,9 +86,4 @@ Status DraftHeader::post()
     return Status::success();
 }
 
-void DraftHeader::cancel()
-{
-    m_pending.clear();
-}
-
 } // namespace velquor

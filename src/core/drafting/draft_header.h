@@ -37,7 +37,6 @@ public:
     void setValue(const QString &column, const QVariant &value);
     /// Saves the pending edit in one statement. On failure the edit stays pending.
     Status post();
-    void cancel();
 
 signals:
     /// Another row was loaded (or the row was cleared).

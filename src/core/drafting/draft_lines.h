@@ -32,7 +32,6 @@ public:
     static constexpr int visibleColumns = 8;
 
     /// The shipper whose lines are shown; new lines get this name.
-    void setShipper(const QString &name) { m_shipper = name; }
     const QString &shipper() const { return m_shipper; }
     /// Lines of the shipper (by name), in id order.
     Status load(const QString &shipperName);
