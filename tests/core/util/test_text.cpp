@@ -67,6 +67,74 @@ private slots:
         const auto parsed = text::parseDate(typed);
         QCOMPARE(parsed.value_or(QDate()), expected);
     }
+
+    void parseNumber_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("plain") << QStringLiteral("12.5") << true << 12.5;
+        QTest::newRow("blanks around") << QStringLiteral("  7 ") << true << 7.0;
+        QTest::newRow("signed, leading point") << QStringLiteral("-.5") << true << -0.5;
+        QTest::newRow("trailing point") << QStringLiteral("3.") << true << 3.0;
+        QTest::newRow("exponent") << QStringLiteral("1e3") << true << 1000.0;
+        QTest::newRow("decimal comma") << QStringLiteral("1,5") << false << 0.0;
+        QTest::newRow("grouping") << QStringLiteral("1 000") << false << 0.0;
+        QTest::newRow("empty") << QStringLiteral("") << false << 0.0;
+        QTest::newRow("text") << QStringLiteral("abc") << false << 0.0;
+        QTest::newRow("overflow") << QStringLiteral("1e400") << false << 0.0;
+        QTest::newRow("full-width digits") << QStringLiteral("１２") << false << 0.0;
+    }
+    void parseNumber()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, valid);
+        QFETCH(double, expected);
+        const auto parsed = text::parseNumber(typed);
+        QCOMPARE(parsed.has_value(), valid);
+        if (valid)
+            QCOMPARE(*parsed, expected);
+    }
+
+    void roundHalfEven_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("half down to even") << 0.125 << 2 << 0.12;
+        QTest::newRow("half up to even") << 0.135 << 2 << 0.14;
+        QTest::newRow("typed half below its double") << 2.675 << 2 << 2.68;
+        QTest::newRow("not a half") << 1.0049 << 2 << 1.0;
+        QTest::newRow("negative half") << -2.5 << 0 << -2.0;
+        QTest::newRow("four places") << 0.00005 << 4 << 0.0;
+    }
+    void roundHalfEven()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(double, expected);
+        QCOMPARE(text::roundHalfEven(value, decimals), expected);
+    }
+
+    void cutGbk_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("fits") << QStringLiteral("ab中") << 4 << QStringLiteral("ab中");
+        QTest::newRow("never half a character") << QStringLiteral("ab中文") << 5 << QStringLiteral("ab中");
+        QTest::newRow("ascii counts one byte") << QStringLiteral("abcdef") << 3 << QStringLiteral("abc");
+        QTest::newRow("outside GBK counts one byte") << QStringLiteral("a😀b") << 2 << QStringLiteral("a😀");
+        QTest::newRow("nothing fits") << QStringLiteral("中") << 1 << QString();
+        QTest::newRow("zero") << QStringLiteral("abc") << 0 << QString();
+    }
+    void cutGbk()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, bytes);
+        QFETCH(QString, expected);
+        QCOMPARE(text::cutGbk(input, bytes), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestText)
