@@ -3,6 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/widgets/box_with_button.h"
 #include "app/widgets/date_button.h"
+#include "app/widgets/field_binder.h"
 #include "app/widgets/pick_button.h"
 #include "core/drafting/charges.h"
 #include "core/drafting/draft_header.h"
@@ -13,13 +14,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 
 namespace velquor {
 namespace {
@@ -27,29 +26,10 @@ namespace {
 const QString kTotal = QStringLiteral("总金额");
 const QString kWeightCharge = QStringLiteral("航空运费");
 
-
 template <typename T> QStringList orEmpty(const Result<T> &r)
 {
     return r ? QStringList(*r) : QStringList();
 }
-
-/// Saves a multi-line box when the focus leaves it.
-class FocusOutWatcher : public QObject
-{
-public:
-    FocusOutWatcher(QObject *parent, std::function<void()> onLeave) : QObject(parent), m_onLeave(std::move(onLeave)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusOut)
-            m_onLeave();
-        return false;
-    }
-
-private:
-    std::function<void()> m_onLeave;
-};
 
 QLabel *caption(const QString &text, QWidget *parent)
 {
@@ -58,10 +38,52 @@ QLabel *caption(const QString &text, QWidget *parent)
     return l;
 }
 
+/// A box of the header panel: its object name and the cust column it shows.
+struct TitleBox
+{
+    const char *name;
+    const char *column;
+    bool multiLine = false;
+};
+
+const TitleBox titleBoxes[] = {
+    {"sfedit", "始发站"},      {"mdedit", "目的站"},         {"custname", "客户名称"},
+    {"tdz", "送货地址"},       {"tyb", "托运人邮编"},        {"tdh", "联系电话"},
+    {"shrname", "收货人"},     {"sdz", "收货地址"},          {"syb", "收货邮编"},
+    {"sdh", "收货电话"},       {"jszysx", "结算注意事项", true}, {"yjxyh", "运价协议号", true},
+    {"dlrmc", "填开代理人"},   {"ddzedit", "到达站1"},       {"cyr1edit", "第一承运人"},
+    {"ddz2edit", "到达站2"},   {"cyr2edit", "承运人2"},      {"ddz3edit", "到达站3"},
+    {"cyr3edit", "承运人3"},   {"hb1edit", "航班1"},         {"rq1edit", "日期1"},
+    {"hb2edit", "航班2"},      {"rq2edit", "日期2"},         {"yssmjz", "运输声明价值"},
+    {"ysbxjz", "运输保险价值"}, {"cyzysx", "储运注意事项及其它", true}};
+
+/// Where a caption and the box (with its button) after it sit in the header panel's grid.
+struct Placing
+{
+    const char *caption;
+    const char *box;
+    int row;
+    int column;
+    int rowSpan = 1;
+    int columnSpan = 1;
+};
+
+const Placing titlePlacings[] = {
+    {"始发站：", "sfedit", 0, 0},         {"目的站：", "mdedit", 0, 2},
+    {"托运人：", "custname", 1, 0, 1, 3}, {"结算注意事项：", "jszysx", 1, 4, 2},
+    {"地址：", "tdz", 2, 0, 1, 3},        {"邮编：", "tyb", 3, 0},
+    {"电话号码：", "tdh", 3, 2},          {"运价协议号：", "yjxyh", 3, 4, 2},
+    {"收货人：", "shrname", 4, 0, 1, 3},  {"地址：", "sdz", 5, 0, 1, 3},
+    {"邮编：", "syb", 6, 0},              {"电话号码：", "sdh", 6, 2},
+    {"达到站：", "ddzedit", 7, 0},        {"第一承运人：", "cyr1edit", 7, 2},
+    {"到达站：", "ddz2edit", 8, 0},       {"承运人：", "cyr2edit", 8, 2},
+    {"到达站：", "ddz3edit", 9, 0},       {"承运人：", "cyr3edit", 9, 2}};
+
 } // namespace
 
 HeaderPanel::HeaderPanel(Session &session, Dialogs &dialogs, QWidget *parent)
-    : QObject(parent), m_session(session), m_dialogs(dialogs)
+    : QObject(parent), m_session(session), m_dialogs(dialogs),
+      m_binder(new FieldBinder(this, [this](const QString &column, const QString &text) { return commit(column, text); }))
 {
     m_title = new QWidget(parent);
     m_title->setObjectName(QStringLiteral("titlepan"));
@@ -78,54 +100,29 @@ HeaderPanel::HeaderPanel(Session &session, Dialogs &dialogs, QWidget *parent)
 
 QLineEdit *HeaderPanel::lineBox(const char *name, const QString &column, QWidget *parent)
 {
-    auto *box = new QLineEdit(parent ? parent : m_title);
+    auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    if (!column.isEmpty()) {
-        m_boxes.insert(column, box);
-        connect(box, &QLineEdit::editingFinished, this, [this, box, column] { commit(column, box->text()); });
-    }
-    return box;
-}
-
-QPlainTextEdit *HeaderPanel::richBox(const char *name, const QString &column)
-{
-    auto *box = new QPlainTextEdit(m_title);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setTabChangesFocus(true);
-    box->installEventFilter(new FocusOutWatcher(box, [this, box, column] { commit(column, box->toPlainText()); }));
-    m_boxes.insert(column, box);
-    return box;
-}
-
-QCheckBox *HeaderPanel::checkBox(const char *name, const QString &column, const QString &text)
-{
-    auto *box = new QCheckBox(text, m_charges);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setLayoutDirection(Qt::RightToLeft);
-    m_boxes.insert(column, box);
-    connect(box, &QCheckBox::toggled, this,
-            [this, column](bool on) { commit(column, on ? QStringLiteral("1") : QStringLiteral("0")); });
-    return box;
+    return column.isEmpty() ? box : m_binder->line(column, box);
 }
 
 PickButton *HeaderPanel::pickButton(const char *name, QLineEdit *box, std::function<QStringList()> fill)
 {
-    const QString column = m_boxes.key(box);
+    const QString column = m_binder->columnOf(box);
     return new PickButton(
         QString::fromLatin1(name), std::move(fill),
-        [this, box, column](int, const QString &entry) { writeBox(box, column, entry); }, box->parentWidget());
+        [this, column](int, const QString &entry) { m_binder->write(column, entry); }, box->parentWidget());
 }
 
 DateButton *HeaderPanel::dateButton(const char *name, QLineEdit *box)
 {
     auto *button = new DateButton(QString::fromLatin1(name), box->parentWidget());
-    const QString column = m_boxes.key(box);
+    const QString column = m_binder->columnOf(box);
     connect(button, &DateButton::picked, this, [this, box, column](const QDate &d) {
         const QString text = text::formatShortDate(d);
         if (column.isEmpty())
             box->setText(text);
         else
-            writeBox(box, column, text);
+            m_binder->write(column, text);
     });
     m_datePickers.append(button);
     return button;
@@ -134,54 +131,58 @@ DateButton *HeaderPanel::dateButton(const char *name, QLineEdit *box)
 void HeaderPanel::buildTitle()
 {
     QWidget *p = m_title;
-    auto *sfedit = lineBox("sfedit", QStringLiteral("始发站"));
-    auto *mdedit = lineBox("mdedit", QStringLiteral("目的站"));
-    m_printDate = lineBox("kpdate", QString());
-    m_number = lineBox("shdno", QString());
+    QHash<QString, QWidget *> boxes; // object name -> box
+    for (const TitleBox &b : titleBoxes) {
+        const QString column = QString::fromUtf8(b.column);
+        const QString name = QString::fromLatin1(b.name);
+        if (b.multiLine) {
+            auto *rich = new QPlainTextEdit(p);
+            rich->setObjectName(name);
+            boxes.insert(name, m_binder->rich(column, rich));
+        } else {
+            boxes.insert(name, lineBox(b.name, column, p));
+        }
+    }
+    const auto line = [&boxes](const char *name) { return qobject_cast<QLineEdit *>(boxes.value(QString::fromLatin1(name))); };
+    m_binder->setReadOnly(QStringLiteral("客户名称"));
+    for (const char *rich : {"jszysx", "yjxyh"})
+        boxes.value(QString::fromLatin1(rich))->setFixedHeight(50);
+    boxes.value(QStringLiteral("cyzysx"))->setFixedHeight(40);
+    m_printDate = lineBox("kpdate", QString(), p);
+    m_number = lineBox("shdno", QString(), p);
     m_number->setReadOnly(true);
-    auto *custname = lineBox("custname", QStringLiteral("客户名称"));
-    custname->setReadOnly(true);
-    auto *tdz = lineBox("tdz", QStringLiteral("送货地址"));
-    auto *tyb = lineBox("tyb", QStringLiteral("托运人邮编"));
-    auto *tdh = lineBox("tdh", QStringLiteral("联系电话"));
-    auto *shrname = lineBox("shrname", QStringLiteral("收货人"));
-    auto *sdz = lineBox("sdz", QStringLiteral("收货地址"));
-    auto *syb = lineBox("syb", QStringLiteral("收货邮编"));
-    auto *sdh = lineBox("sdh", QStringLiteral("收货电话"));
-    auto *jszysx = richBox("jszysx", QStringLiteral("结算注意事项"));
-    auto *yjxyh = richBox("yjxyh", QStringLiteral("运价协议号"));
-    auto *dlrmc = lineBox("dlrmc", QStringLiteral("填开代理人"));
-    auto *ddzedit = lineBox("ddzedit", QStringLiteral("到达站1"));
-    auto *cyr1edit = lineBox("cyr1edit", QStringLiteral("第一承运人"));
-    auto *ddz2edit = lineBox("ddz2edit", QStringLiteral("到达站2"));
-    auto *cyr2edit = lineBox("cyr2edit", QStringLiteral("承运人2"));
-    auto *ddz3edit = lineBox("ddz3edit", QStringLiteral("到达站3"));
-    auto *cyr3edit = lineBox("cyr3edit", QStringLiteral("承运人3"));
-    auto *hb1edit = lineBox("hb1edit", QStringLiteral("航班1"));
-    auto *rq1edit = lineBox("rq1edit", QStringLiteral("日期1"));
-    auto *hb2edit = lineBox("hb2edit", QStringLiteral("航班2"));
-    auto *rq2edit = lineBox("rq2edit", QStringLiteral("日期2"));
-    auto *yssmjz = lineBox("yssmjz", QStringLiteral("运输声明价值"));
-    auto *ysbxjz = lineBox("ysbxjz", QStringLiteral("运输保险价值"));
-    auto *cyzysx = richBox("cyzysx", QStringLiteral("储运注意事项及其它"));
-    for (QPlainTextEdit *rich : {jszysx, yjxyh})
-        rich->setFixedHeight(50);
-    cyzysx->setFixedHeight(40);
 
+    // Each box with a drop-down gets it glued to its right end.
     const auto db = m_session.db();
     auto stations = [db] { return orEmpty(pick_lists::arrivals(db)); };
     auto carriers = [db] { return orEmpty(pick_lists::carriers(db)); };
     auto flights = [db] { return orEmpty(pick_lists::flights(db)); };
-    auto *mdz = new PickButton(
-        QStringLiteral("mdz"),
-        [db] {
-            QStringList out;
-            if (auto list = pick_lists::destinations(db))
-                for (const auto &d : *list)
-                    out.append(d.name + QStringLiteral("    ") + d.code);
-            return out;
-        },
-        [this](int i, const QString &) { pickDestination(i); }, p);
+    QHash<QString, QWidget *> buttons; // box name -> its button
+    const auto pick = [&](const char *button, const char *box, std::function<QStringList()> fill) {
+        buttons.insert(QString::fromLatin1(box), pickButton(button, line(box), std::move(fill)));
+    };
+    pick("sfz", "sfedit", [db] { return orEmpty(pick_lists::origins(db)); });
+    pick("ddz", "ddzedit", stations);
+    pick("ddz2", "ddz2edit", stations);
+    pick("ddz3", "ddz3edit", stations);
+    pick("cyr1", "cyr1edit", carriers);
+    pick("cyr2", "cyr2edit", carriers);
+    pick("cyr3", "cyr3edit", carriers);
+    pick("hb1", "hb1edit", flights);
+    pick("hb2", "hb2edit", flights);
+    buttons.insert(QStringLiteral("rq1edit"), dateButton("hbrq1", line("rq1edit")));
+    buttons.insert(QStringLiteral("rq2edit"), dateButton("hbrq2", line("rq2edit")));
+    buttons.insert(QStringLiteral("mdedit"),
+                   new PickButton(
+                       QStringLiteral("mdz"),
+                       [db] {
+                           QStringList out;
+                           if (auto list = pick_lists::destinations(db))
+                               for (const auto &d : *list)
+                                   out.append(d.name + QStringLiteral("    ") + d.code);
+                           return out;
+                       },
+                       [this](int i, const QString &) { pickDestination(i); }, p));
     auto *xzshr = new PickButton(
         QStringLiteral("xzshr"),
         [this] {
@@ -193,110 +194,79 @@ void HeaderPanel::buildTitle()
         },
         [this](int i, const QString &) { pickConsignee(i); }, p);
     xzshr->setListWidth(329);
-    auto *kp = dateButton("kp", m_printDate);
+    buttons.insert(QStringLiteral("shrname"), xzshr);
+    const auto boxed = [&](const char *name) {
+        const QString key = QString::fromLatin1(name);
+        QWidget *button = buttons.value(key);
+        return button ? boxWithButton(boxes.value(key), button, p) : boxes.value(key);
+    };
 
     auto *grid = new QGridLayout(p);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(3);
-    int row = 0;
-    grid->addWidget(caption(QStringLiteral("始发站："), p), row, 0);
-    grid->addWidget(boxWithButton(sfedit, pickButton("sfz", sfedit, [db] { return orEmpty(pick_lists::origins(db)); }), p),
-                    row, 1);
-    grid->addWidget(caption(QStringLiteral("目的站："), p), row, 2);
-    grid->addWidget(boxWithButton(mdedit, mdz, p), row, 3);
+    for (const Placing &place : titlePlacings) {
+        // A multi-line box spans two rows; its caption stays at the top of the first.
+        const Qt::Alignment captionAlignment = place.rowSpan > 1 ? Qt::AlignRight | Qt::AlignTop : Qt::Alignment();
+        grid->addWidget(caption(QString::fromUtf8(place.caption), p), place.row, place.column, captionAlignment);
+        grid->addWidget(boxed(place.box), place.row, place.column + 1, place.rowSpan, place.columnSpan);
+    }
+    // The print date and number share the first row's last cell.
     auto *numberRow = new QHBoxLayout;
-    numberRow->addWidget(boxWithButton(m_printDate, kp, p), 3);
+    numberRow->addWidget(boxWithButton(m_printDate, dateButton("kp", m_printDate), p), 3);
     numberRow->addWidget(caption(QStringLiteral("打印单号："), p));
     numberRow->addWidget(m_number, 3);
-    grid->addWidget(caption(QStringLiteral("打印日期："), p), row, 4);
-    grid->addLayout(numberRow, row, 5);
-    ++row;
-    grid->addWidget(caption(QStringLiteral("托运人："), p), row, 0);
-    grid->addWidget(custname, row, 1, 1, 3);
-    grid->addWidget(caption(QStringLiteral("结算注意事项："), p), row, 4, Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(jszysx, row, 5, 2, 1);
-    ++row;
-    grid->addWidget(caption(QStringLiteral("地址："), p), row, 0);
-    grid->addWidget(tdz, row, 1, 1, 3);
-    ++row;
-    grid->addWidget(caption(QStringLiteral("邮编："), p), row, 0);
-    grid->addWidget(tyb, row, 1);
-    grid->addWidget(caption(QStringLiteral("电话号码："), p), row, 2);
-    grid->addWidget(tdh, row, 3);
-    grid->addWidget(caption(QStringLiteral("运价协议号："), p), row, 4, Qt::AlignRight | Qt::AlignTop);
-    grid->addWidget(yjxyh, row, 5, 2, 1);
-    ++row;
-    grid->addWidget(caption(QStringLiteral("收货人："), p), row, 0);
-    grid->addWidget(boxWithButton(shrname, xzshr, p), row, 1, 1, 3);
-    ++row;
-    grid->addWidget(caption(QStringLiteral("地址："), p), row, 0);
-    grid->addWidget(sdz, row, 1, 1, 3);
+    grid->addWidget(caption(QStringLiteral("打印日期："), p), 0, 4);
+    grid->addLayout(numberRow, 0, 5);
     auto *agentCaption = caption(QStringLiteral("填开货运单的代理人名称："), p);
     agentCaption->setWordWrap(true);
     agentCaption->setMaximumWidth(96);
-    grid->addWidget(agentCaption, row, 4, 2, 1);
-    grid->addWidget(dlrmc, row, 5, 2, 1, Qt::AlignVCenter);
-    ++row;
-    grid->addWidget(caption(QStringLiteral("邮编："), p), row, 0);
-    grid->addWidget(syb, row, 1);
-    grid->addWidget(caption(QStringLiteral("电话号码："), p), row, 2);
-    grid->addWidget(sdh, row, 3);
-
-    // Routing, carriers and flights: one leg per row, as on the form.
-    auto pair = [p](QLineEdit *a, QWidget *aButton, QLineEdit *b, QWidget *bButton) {
+    grid->addWidget(agentCaption, 5, 4, 2, 1);
+    grid->addWidget(boxes.value(QStringLiteral("dlrmc")), 5, 5, 2, 1, Qt::AlignVCenter);
+    // Flights and dates beside the legs, one flight per row, as on the form.
+    const auto pair = [&](const char *a, const char *b) {
         auto *w = new QWidget(p);
         auto *l = new QHBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(3);
-        l->addWidget(boxWithButton(a, aButton, p), 1);
-        l->addWidget(boxWithButton(b, bButton, p), 1);
+        l->addWidget(boxed(a), 1);
+        l->addWidget(boxed(b), 1);
         return w;
     };
-    const QList<std::tuple<QString, QLineEdit *, const char *, QString, QLineEdit *, const char *>> legs = {
-        {QStringLiteral("达到站："), ddzedit, "ddz", QStringLiteral("第一承运人："), cyr1edit, "cyr1"},
-        {QStringLiteral("到达站："), ddz2edit, "ddz2", QStringLiteral("承运人："), cyr2edit, "cyr2"},
-        {QStringLiteral("到达站："), ddz3edit, "ddz3", QStringLiteral("承运人："), cyr3edit, "cyr3"}};
-    for (const auto &[stationLabel, station, stationButton, carrierLabel, carrier, carrierButton] : legs) {
-        ++row;
-        grid->addWidget(caption(stationLabel, p), row, 0);
-        grid->addWidget(boxWithButton(station, pickButton(stationButton, station, stations), p), row, 1);
-        grid->addWidget(caption(carrierLabel, p), row, 2);
-        grid->addWidget(boxWithButton(carrier, pickButton(carrierButton, carrier, carriers), p), row, 3);
-    }
-    grid->addWidget(caption(QStringLiteral("航班/日期："), p), row - 2, 4);
-    grid->addWidget(pair(hb1edit, pickButton("hb1", hb1edit, flights), rq1edit, dateButton("hbrq1", rq1edit)), row - 2, 5);
-    grid->addWidget(caption(QStringLiteral("航班/日期："), p), row - 1, 4);
-    grid->addWidget(pair(hb2edit, pickButton("hb2", hb2edit, flights), rq2edit, dateButton("hbrq2", rq2edit)), row - 1, 5);
+    grid->addWidget(caption(QStringLiteral("航班/日期："), p), 7, 4);
+    grid->addWidget(pair("hb1edit", "rq1edit"), 7, 5);
+    grid->addWidget(caption(QStringLiteral("航班/日期："), p), 8, 4);
+    grid->addWidget(pair("hb2edit", "rq2edit"), 8, 5);
     auto *values = new QHBoxLayout;
     values->setSpacing(3);
-    values->addWidget(yssmjz, 1);
+    values->addWidget(boxes.value(QStringLiteral("yssmjz")), 1);
     values->addWidget(caption(QStringLiteral("运输保险价值："), p));
-    values->addWidget(ysbxjz, 1);
-    grid->addWidget(caption(QStringLiteral("运输声明价值："), p), row, 4);
-    grid->addLayout(values, row, 5);
-
+    values->addWidget(boxes.value(QStringLiteral("ysbxjz")), 1);
+    grid->addWidget(caption(QStringLiteral("运输声明价值："), p), 9, 4);
+    grid->addLayout(values, 9, 5);
     auto *handling = new QHBoxLayout;
     handling->setSpacing(4);
     handling->addWidget(caption(QStringLiteral("储运注意事项及其它："), p), 0, Qt::AlignTop);
-    handling->addWidget(cyzysx, 1);
-    grid->addLayout(handling, ++row, 0, 1, 6);
+    handling->addWidget(boxes.value(QStringLiteral("cyzysx")), 1);
+    grid->addLayout(handling, 10, 0, 1, 6);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 2);
     grid->setColumnStretch(5, 3);
     m_printDate->setMinimumWidth(110);
     m_number->setMinimumWidth(110);
     // Short values keep short boxes on a wide screen; names, addresses and notes take the rest.
-    for (QLineEdit *box : {tyb, syb})
-        capWidth(box, 130);
-    for (QLineEdit *box : {tdh, sdh})
-        capWidth(box, 240);
-    for (QLineEdit *box : {sfedit, mdedit, ddzedit, ddz2edit, ddz3edit, cyr1edit, cyr2edit, cyr3edit})
-        capWidth(box, 300);
-    for (QLineEdit *box : {m_printDate, m_number, yssmjz, ysbxjz})
+    const auto cap = [&line](std::initializer_list<const char *> names, int width) {
+        for (const char *name : names)
+            capWidth(line(name), width);
+    };
+    cap({"tyb", "syb"}, 130);
+    cap({"tdh", "sdh"}, 240);
+    cap({"sfedit", "mdedit", "ddzedit", "ddz2edit", "ddz3edit", "cyr1edit", "cyr2edit", "cyr3edit"}, 300);
+    cap({"yssmjz", "ysbxjz"}, 170);
+    for (QLineEdit *box : {m_printDate, m_number})
         capWidth(box, 170);
-    for (QLineEdit *box : {hb1edit, hb2edit})
-        capWidth(box->parentWidget()->parentWidget(), 400);
+    for (const char *name : {"hb1edit", "hb2edit"})
+        capWidth(line(name)->parentWidget()->parentWidget(), 400);
     numberRow->addStretch();
     values->addStretch();
 }
@@ -306,17 +276,21 @@ void HeaderPanel::buildCharges()
     QWidget *p = m_charges;
     auto amount = [this, p](const char *name, const QString &column) {
         QLineEdit *box = lineBox(name, column, p);
-        box->setAlignment(Qt::AlignRight);
-        static const QRegularExpression chars(QStringLiteral("[0-9+\\-.eE]*"));
-        box->setValidator(new QRegularExpressionValidator(chars, box));
+        FieldBinder::makeAmountBox(box);
         connect(box, &QLineEdit::textChanged, this, &HeaderPanel::applyTotalRule);
         return box;
     };
     auto plain = [this, p](const char *name, const QString &column) {
         return lineBox(name, column, p);
     };
-    auto *yf = checkBox("yf", QStringLiteral("预付"), QStringLiteral("预付："));
-    auto *df = checkBox("df", QStringLiteral("到付"), QStringLiteral("到付："));
+    const auto check = [this, p](const char *name, const QString &column, const QString &text) {
+        auto *box = new QCheckBox(text, p);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setLayoutDirection(Qt::RightToLeft);
+        return m_binder->check(column, box);
+    };
+    auto *yf = check("yf", QStringLiteral("预付"), QStringLiteral("预付："));
+    auto *df = check("df", QStringLiteral("到付"), QStringLiteral("到付："));
     auto *qtfy = amount("qtfy", QStringLiteral("其它费用"));
     auto *hkyf = amount("hkyf", kWeightCharge);
     hkyf->setReadOnly(true);
@@ -403,7 +377,7 @@ bool HeaderPanel::commit(const QString &column, const QString &text)
     DraftHeader &header = m_session.draftHeader();
     // The error box of the total rule takes the focus from the box it complains about; that
     // focus change is no new edit to report a second time.
-    if (m_filling || m_reporting || !header.isLoaded())
+    if (m_reporting || !header.isLoaded())
         return true;
     Status st = header.setText(column, text);
     if (st)
@@ -415,15 +389,7 @@ bool HeaderPanel::commit(const QString &column, const QString &text)
 
 bool HeaderPanel::commitPendingEdit()
 {
-    QWidget *focused = QApplication::focusWidget();
-    const QString column = focused ? m_boxes.key(focused) : QString();
-    if (column.isEmpty())
-        return true;
-    if (auto *line = qobject_cast<QLineEdit *>(focused))
-        return commit(column, line->text());
-    if (auto *rich = qobject_cast<QPlainTextEdit *>(focused))
-        return commit(column, rich->toPlainText());
-    return true;
+    return m_binder->saveFocused();
 }
 
 void HeaderPanel::report(const QString &message)
@@ -435,22 +401,16 @@ void HeaderPanel::report(const QString &message)
     m_reporting = false;
 }
 
-void HeaderPanel::writeBox(QLineEdit *box, const QString &column, const QString &text)
-{
-    box->setText(text);
-    commit(column, text);
-}
-
 void HeaderPanel::pickDestination(int index)
 {
     const auto list = pick_lists::destinations(m_session.db());
     if (!list || index < 0 || index >= list->size())
         return;
     const auto &d = list->at(index);
-    writeBox(qobject_cast<QLineEdit *>(m_boxes.value(QStringLiteral("目的站"))), QStringLiteral("目的站"), d.name);
-    writeBox(qobject_cast<QLineEdit *>(m_boxes.value(QStringLiteral("到达站1"))), QStringLiteral("到达站1"), d.name);
-    writeBox(qobject_cast<QLineEdit *>(m_boxes.value(QStringLiteral("到达站2"))), QStringLiteral("到达站2"), d.code);
-    m_boxes.value(QStringLiteral("目的站"))->setFocus();
+    m_binder->write(QStringLiteral("目的站"), d.name);
+    m_binder->write(QStringLiteral("到达站1"), d.name);
+    m_binder->write(QStringLiteral("到达站2"), d.code);
+    m_binder->box(QStringLiteral("目的站"))->setFocus();
 }
 
 void HeaderPanel::pickConsignee(int index)
@@ -464,7 +424,7 @@ void HeaderPanel::pickConsignee(int index)
                                                    {QStringLiteral("收货邮编"), c.postcode},
                                                    {QStringLiteral("收货电话"), c.phone}};
     for (const auto &[column, value] : values)
-        writeBox(qobject_cast<QLineEdit *>(m_boxes.value(column)), column, value);
+        m_binder->write(column, value);
 }
 
 void HeaderPanel::applyTotalRule()
@@ -475,17 +435,17 @@ void HeaderPanel::applyTotalRule()
     DraftHeader &header = m_session.draftHeader();
     QStringList texts;
     for (const QString &column : charges::chargeColumns()) {
-        auto *box = qobject_cast<QLineEdit *>(m_boxes.value(column));
+        QLineEdit *box = m_binder->lineBox(column);
         if (box->text().isEmpty()) {
             box->setText(QStringLiteral("0"));
-            if (!m_filling)
+            if (!m_binder->isShowing())
                 header.setValue(column, 0.0);
         }
         texts.append(box->text());
     }
     const auto total = charges::total(texts);
     if (total) {
-        qobject_cast<QLineEdit *>(m_boxes.value(kTotal))->setText(number::format(*total));
+        m_binder->setText(kTotal, number::format(*total));
         if (header.isLoaded() && header.value(kTotal).toDouble() != *total)
             header.setValue(kTotal, *total);
     }
@@ -497,18 +457,12 @@ void HeaderPanel::applyTotalRule()
 void HeaderPanel::showRow()
 {
     const DraftHeader &header = m_session.draftHeader();
-    m_filling = true;
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
-        if (auto *line = qobject_cast<QLineEdit *>(it.value()))
-            line->setText(header.text(it.key()));
-        else if (auto *rich = qobject_cast<QPlainTextEdit *>(it.value()))
-            rich->setPlainText(header.text(it.key()));
-        else if (auto *check = qobject_cast<QCheckBox *>(it.value()))
-            check->setChecked(header.value(it.key()).toInt() != 0);
-    }
-    m_filling = false;
-    for (QWidget *w : std::as_const(m_boxes))
-        w->setEnabled(header.isLoaded());
+    m_binder->show([this, &header](const QString &column) {
+        if (m_binder->isCheck(column))
+            return header.value(column).toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+        return header.text(column);
+    });
+    m_binder->setEnabled(header.isLoaded());
     if (header.isLoaded())
         applyTotalRule();
 }
@@ -519,7 +473,7 @@ void HeaderPanel::setWeightCharge(double sumOfLineCharges)
     if (!header.isLoaded())
         return;
     const double charge = charges::weightCharge(sumOfLineCharges);
-    qobject_cast<QLineEdit *>(m_boxes.value(kWeightCharge))->setText(number::format(charge));
+    m_binder->setText(kWeightCharge, number::format(charge));
     if (header.value(kWeightCharge).toDouble() != charge || header.value(kWeightCharge).isNull())
         header.setValue(kWeightCharge, charge);
     // Computed values are saved at once: nothing the lines change waits for a focus change.
@@ -543,22 +497,12 @@ bool HeaderPanel::save()
 
 QString HeaderPanel::boxText(const QString &column) const
 {
-    QWidget *w = m_boxes.value(column);
-    if (auto *line = qobject_cast<QLineEdit *>(w))
-        return line->text();
-    if (auto *rich = qobject_cast<QPlainTextEdit *>(w))
-        return rich->toPlainText();
-    if (auto *check = qobject_cast<QCheckBox *>(w))
-        return check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    return {};
+    return m_binder->text(column);
 }
 
 QHash<QString, QString> HeaderPanel::boxTexts() const
 {
-    QHash<QString, QString> out;
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
-        out.insert(it.key(), boxText(it.key()));
-    return out;
+    return m_binder->texts();
 }
 
 bool HeaderPanel::prepaid() const

@@ -3,15 +3,14 @@
 #include <QHash>
 #include <QObject>
 
-class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QWidget;
 
 namespace velquor {
 
 class DateButton;
 class Dialogs;
+class FieldBinder;
 class PickButton;
 class Session;
 
@@ -55,9 +54,8 @@ public:
     bool commitPendingEdit();
 
 private:
-    QLineEdit *lineBox(const char *name, const QString &column, QWidget *parent = nullptr);
-    QPlainTextEdit *richBox(const char *name, const QString &column);
-    QCheckBox *checkBox(const char *name, const QString &column, const QString &caption);
+    /// A line box named `name`, bound to `column` unless that is empty.
+    QLineEdit *lineBox(const char *name, const QString &column, QWidget *parent);
     PickButton *pickButton(const char *name, QLineEdit *box, std::function<QStringList()> fill);
     DateButton *dateButton(const char *name, QLineEdit *box);
     void buildTitle();
@@ -67,7 +65,6 @@ private:
     /// The error box; one at a time, however many focus changes it causes.
     void report(const QString &message);
     void applyTotalRule();
-    void writeBox(QLineEdit *box, const QString &column, const QString &text);
     void pickDestination(int index);
     void pickConsignee(int index);
 
@@ -75,12 +72,11 @@ private:
     Dialogs &m_dialogs;
     QWidget *m_title = nullptr;
     QWidget *m_charges = nullptr;
-    QHash<QString, QWidget *> m_boxes; // column -> box
+    FieldBinder *m_binder;
     QList<DateButton *> m_datePickers;
     QLineEdit *m_printDate = nullptr;
     QLineEdit *m_number = nullptr;
     QString m_consigneeShipper;
-    bool m_filling = false;
     bool m_applyingTotal = false; // the rule itself writes "0" into empty boxes
     bool m_reporting = false;     // an error box is up
 };

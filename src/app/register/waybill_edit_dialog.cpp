@@ -3,6 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/register/lines_grid.h"
 #include "app/register/outcome_report.h"
+#include "app/widgets/field_binder.h"
 #include "core/data/sql.h"
 #include "core/register/waybill_edit.h"
 #include "core/register/waybill_lines.h"
@@ -53,7 +54,8 @@ QLabel *caption(const QString &text, QWidget *parent)
 
 WaybillEditDialog::WaybillEditDialog(Session &session, Dialogs &dialogs, WaybillLines &lines,
                                      const QString &number, QWidget *parent)
-    : QDialog(parent), m_session(session), m_dialogs(dialogs), m_lines(lines), m_number(number)
+    : QDialog(parent), m_session(session), m_dialogs(dialogs), m_lines(lines), m_number(number),
+      m_binder(new FieldBinder(this))
 {
     setObjectName(QStringLiteral("TShdxgForm"));
     setWindowTitle(QStringLiteral("空运单记录修改"));
@@ -75,7 +77,7 @@ WaybillEditDialog::WaybillEditDialog(Session &session, Dialogs &dialogs, Waybill
 
     // The totals shown follow every line change and every charge typed, before anything is saved.
     for (const QString &column : otherCharges)
-        connect(qobject_cast<QLineEdit *>(m_boxes.value(column)), &QLineEdit::textChanged, this,
+        connect(m_binder->lineBox(column), &QLineEdit::textChanged, this,
                 &WaybillEditDialog::showTotals);
     connect(&m_lines, &WaybillLines::valuesChanged, this, &WaybillEditDialog::showTotals);
     connect(&m_lines, &WaybillLines::written, this, &WaybillEditDialog::showTotals);
@@ -107,19 +109,16 @@ QWidget *WaybillEditDialog::addBox(QGridLayout *grid, const QString &text, const
     QWidget *parent = grid->parentWidget();
     QWidget *box = nullptr;
     if (multiLine.contains(column)) {
-        auto *edit = new QPlainTextEdit(parent);
-        edit->setTabChangesFocus(true);
+        auto *edit = m_binder->rich(column, new QPlainTextEdit(parent));
         edit->setFixedHeight(2 * fontMetrics().height() + 12);
         box = edit;
     } else if (checks.contains(column)) {
-        box = new QCheckBox(parent);
+        box = m_binder->check(column, new QCheckBox(parent));
     } else {
-        auto *edit = new QLineEdit(parent);
-        edit->setReadOnly(readOnly.contains(column));
-        box = edit;
+        box = m_binder->line(column, new QLineEdit(parent));
+        m_binder->setReadOnly(column, readOnly.contains(column));
     }
     box->setObjectName(column);
-    m_boxes.insert(column, box);
     grid->addWidget(caption(text, parent), row, col);
     grid->addWidget(box, row, col + 1, 1, span);
     return box;
@@ -191,6 +190,11 @@ QWidget *WaybillEditDialog::buildCharges()
     return strip;
 }
 
+QWidget *WaybillEditDialog::box(const QString &column) const
+{
+    return m_binder->box(column);
+}
+
 void WaybillEditDialog::showWaybill()
 {
     auto row = waybill_register::loadWaybill(m_session.db(), m_number);
@@ -198,26 +202,24 @@ void WaybillEditDialog::showWaybill()
         m_dialogs.error(this, row.error());
         return;
     }
-    const QScopedValueRollback filling(m_filling, true);
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
-        const QVariant stored = row->value(it.key());
-        if (auto *check = qobject_cast<QCheckBox *>(it.value()))
-            check->setChecked(sql::flag(stored));
-        else if (auto *text = qobject_cast<QPlainTextEdit *>(it.value()))
-            text->setPlainText(stored.toString());
-        else if (auto *line = qobject_cast<QLineEdit *>(it.value()))
-            line->setText(waybill_register::boxText(it.key(), stored));
-    }
+    m_binder->show([this, &row](const QString &column) {
+        const QVariant stored = row->value(column);
+        if (m_binder->isCheck(column))
+            return sql::flag(stored) ? QStringLiteral("1") : QStringLiteral("0");
+        if (multiLine.contains(column))
+            return stored.toString();
+        return waybill_register::boxText(column, stored);
+    });
     m_shown = savedValues();
 }
 
 void WaybillEditDialog::showTotals()
 {
-    if (m_filling)
+    if (m_binder->isShowing())
         return;
     double others = 0;
     for (const QString &column : otherCharges) {
-        const QString typed = qobject_cast<QLineEdit *>(m_boxes.value(column))->text();
+        const QString typed = m_binder->text(column);
         if (text::trimmed(typed).isEmpty())
             continue;
         const auto number = text::parseNumber(typed);
@@ -226,8 +228,8 @@ void WaybillEditDialog::showTotals()
         others += *number;
     }
     const auto totals = waybill_register::computeTotals(m_lines.sum(QStringLiteral("金额")), others);
-    qobject_cast<QLineEdit *>(m_boxes.value(kFreight))->setText(waybill_register::boxText(kFreight, totals.freight));
-    qobject_cast<QLineEdit *>(m_boxes.value(kTotal))->setText(waybill_register::boxText(kTotal, totals.total));
+    m_binder->setText(kFreight, waybill_register::boxText(kFreight, totals.freight));
+    m_binder->setText(kTotal, waybill_register::boxText(kTotal, totals.total));
 }
 
 QVariantMap WaybillEditDialog::savedValues() const
@@ -255,14 +257,11 @@ void WaybillEditDialog::lock()
 
 QVariantMap WaybillEditDialog::typedValues() const
 {
+    // Check boxes as bool, every other box as its text.
     QVariantMap typed;
-    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it) {
-        if (auto *check = qobject_cast<QCheckBox *>(it.value()))
-            typed.insert(it.key(), check->isChecked());
-        else if (auto *text = qobject_cast<QPlainTextEdit *>(it.value()))
-            typed.insert(it.key(), text->toPlainText());
-        else if (auto *line = qobject_cast<QLineEdit *>(it.value()))
-            typed.insert(it.key(), line->text());
+    for (const QString &column : m_binder->columns()) {
+        const QString text = m_binder->text(column);
+        typed.insert(column, m_binder->isCheck(column) ? QVariant(text == QLatin1String("1")) : QVariant(text));
     }
     return typed;
 }

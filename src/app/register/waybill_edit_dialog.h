@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QHash>
+#include <QVariantMap>
 
 class QGridLayout;
 class QLineEdit;
@@ -9,6 +9,7 @@ class QLineEdit;
 namespace velquor {
 
 class Dialogs;
+class FieldBinder;
 class LinesGrid;
 class Session;
 class WaybillLines;
@@ -32,7 +33,7 @@ public:
     QWidget *headerPanel() const { return m_header; }
     LinesGrid *linesGrid() const { return m_linesGrid; }
     /// The box of the shd column `column` (QLineEdit, QPlainTextEdit or QCheckBox).
-    QWidget *box(const QString &column) const { return m_boxes.value(column); }
+    QWidget *box(const QString &column) const;
 
     void done(int result) override;
 
@@ -58,9 +59,8 @@ private:
     QString m_number;
     QWidget *m_header = nullptr;
     LinesGrid *m_linesGrid = nullptr;
-    QHash<QString, QWidget *> m_boxes;
+    FieldBinder *m_binder;
     QVariantMap m_shown; ///< savedValues() as last loaded
-    bool m_filling = false;
     bool m_closing = false;
 };
 
