@@ -92,10 +92,10 @@ int main(int argc, char *argv[])
         timer.restart();
         auto outcome = IssueWaybill(session, *draft, *shown, IssueKind::Later);
         times.append(timer.nsecsElapsed() / 1e6);
-        if (!outcome)
+        if (!outcome.ok())
             return stop(outcome.error());
-        last = outcome->number;
-        shown = outcome->next;
+        last = outcome.number;
+        shown = outcome.next;
         if (!shown)
             return stop(shown.error());
     }

@@ -29,10 +29,10 @@ Command issueCommand()
         auto shown = RefreshWaybillNumber(s);
         if (!shown)
             return fail(shown.error());
-        auto issued = IssueWaybill(s, *draft, *shown, IssueKind::Later);
-        if (!issued)
+        const IssueOutcome issued = IssueWaybill(s, *draft, *shown, IssueKind::Later);
+        if (!issued.ok())
             return fail(issued.error());
-        print(issued->number);
+        print(issued.number);
         return 0;
     };
     return c;

@@ -4,6 +4,7 @@
 #include "app/drafting/goods_grid.h"
 #include "app/drafting/header_panel.h"
 #include "app/print/waybill_designer.h"
+#include "app/register/outcome_report.h"
 #include "app/widgets/footer_row.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
@@ -144,24 +145,20 @@ void DraftingPage::issue(PrintStep step)
     if (!m_header->commitPendingEdit() || !m_header->save())
         return;
     const DraftSnapshot draft = snapshot();
-    const auto prepared = prepareIssue(m_session, draft, m_header->numberText());
-    if (!prepared) {
-        reportIssueRefusal(prepared.error());
+    const IssuePreparation prepared = prepareIssue(m_session, draft, m_header->numberText());
+    if (!report(m_dialogs, this, prepared.outcome))
         return;
-    }
     if (Status st = m_session.draftLines().load(draft.shipperName); !st) {
         m_dialogs.error(this, st.error());
         return;
     }
-    if (step != PrintStep::None && !printForm(step, *prepared))
+    if (step != PrintStep::None && !printForm(step, prepared))
         return;
-    const auto outcome = IssueWaybill(m_session, draft, m_header->numberText(),
-                                      step == PrintStep::None ? IssueKind::Later : IssueKind::Printed);
-    if (!outcome) {
-        m_dialogs.error(this, outcome.error());
+    const IssueOutcome outcome = IssueWaybill(m_session, draft, m_header->numberText(),
+                                              step == PrintStep::None ? IssueKind::Later : IssueKind::Printed);
+    if (!report(m_dialogs, this, outcome.outcome))
         return;
-    }
-    finishIssue(*outcome);
+    finishIssue(outcome);
     if (step == PrintStep::None)
         m_dialogs.message(this, QStringLiteral("空运单已经保存!"));
 }
@@ -187,14 +184,6 @@ bool DraftingPage::printForm(PrintStep step, const IssuePreparation &prepared)
     if (!printed)
         m_dialogs.error(this, printed.error());
     return printed.ok();
-}
-
-void DraftingPage::reportIssueRefusal(const QString &message)
-{
-    if (message == QStringLiteral("空运货物不能为空!"))
-        m_dialogs.message(this, message);
-    else
-        m_dialogs.error(this, message);
 }
 
 void DraftingPage::finishIssue(const IssueOutcome &outcome)

@@ -52,7 +52,6 @@ private:
     /// Fills the waybill form from the saved draft and prints it; false when nothing was printed.
     bool printForm(PrintStep step, const IssuePreparation &prepared);
     void finishIssue(const IssueOutcome &outcome);
-    void reportIssueRefusal(const QString &message);
 
     Session &m_session;
     Dialogs &m_dialogs;

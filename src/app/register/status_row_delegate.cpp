@@ -1,4 +1,5 @@
 #include "app/register/status_row_delegate.h"
+#include "core/register/waybill_status.h"
 
 #include <QApplication>
 #include <QHash>
@@ -14,10 +15,10 @@ StatusRowDelegate::StatusRowDelegate(int statusColumn, QObject *parent)
 std::optional<QColor> StatusRowDelegate::colourOf(const QString &status)
 {
     static const QHash<QString, QColor> colours = {
-        {QStringLiteral("未打印"), QColor(253, 208, 217)}, {QStringLiteral("已打印"), QColor(166, 202, 240)},
-        {QStringLiteral("已签回"), QColor(210, 130, 210)}, {QStringLiteral("已过账"), QColor(192, 220, 192)},
-        {QStringLiteral("已作废"), QColor(128, 128, 128)}, {QStringLiteral("外发单"), QColor(75, 152, 152)},
-        {QStringLiteral("已收款"), QColor(251, 217, 81)}};
+        {waybill_register::unprinted, QColor(253, 208, 217)}, {waybill_register::printed, QColor(166, 202, 240)},
+        {waybill_register::signedBack, QColor(210, 130, 210)}, {waybill_register::posted, QColor(192, 220, 192)},
+        {waybill_register::voided, QColor(128, 128, 128)},     {waybill_register::outsourced, QColor(75, 152, 152)},
+        {waybill_register::paid, QColor(251, 217, 81)}};
     const auto it = colours.constFind(status);
     if (it == colours.constEnd())
         return std::nullopt;

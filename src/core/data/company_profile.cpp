@@ -1,5 +1,6 @@
 #include "core/data/company_profile.h"
 
+#include "core/data/schema.h"
 #include "core/data/sql.h"
 
 namespace velquor {
@@ -17,9 +18,15 @@ Result<CompanyProfile> CompanyProfile::load(const QSqlDatabase &db)
     return profile;
 }
 
+QVariant CompanyProfile::value(const QString &column) const
+{
+    schema::requireColumn(QStringLiteral("销货单位"), column);
+    return m_row.value(column);
+}
+
 bool CompanyProfile::flag(const QString &column) const
 {
-    return sql::flag(m_row.value(column));
+    return sql::flag(value(column));
 }
 
 } // namespace velquor

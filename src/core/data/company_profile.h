@@ -15,8 +15,9 @@ public:
     static Result<CompanyProfile> load(const QSqlDatabase &db);
 
     bool exists() const { return !m_row.isEmpty(); }
-    QVariant value(const QString &column) const { return m_row.value(column); }
-    QString text(const QString &column) const { return m_row.value(column).toString(); }
+    /// The value of a 销货单位 column (a name the schema lacks stops the program).
+    QVariant value(const QString &column) const;
+    QString text(const QString &column) const { return value(column).toString(); }
     bool flag(const QString &column) const;
     qint64 rowId() const { return m_rowId; }
 

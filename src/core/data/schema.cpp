@@ -155,6 +155,15 @@ const Table *findTable(const QString &name)
     return nullptr;
 }
 
+const Column &requireColumn(const QString &table, const QString &column)
+{
+    if (const Table *t = findTable(table))
+        for (const Column &c : t->columns)
+            if (c.name == column)
+                return c;
+    qFatal("The schema has no column %s.%s", qUtf8Printable(table), qUtf8Printable(column));
+}
+
 const QList<Column> &headerColumns()
 {
     static const QList<Column> columns = buildHeaderColumns();

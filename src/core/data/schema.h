@@ -28,6 +28,9 @@ constexpr int applicationId = 0x56514C52;
 /// Every table of the data file, in creation order.
 const QList<Table> &tables();
 const Table *findTable(const QString &name);
+/// The column `column` of `table`. Names in code are checked here: a name the schema does not
+/// have is a programming error and stops the program, instead of reading null.
+const Column &requireColumn(const QString &table, const QString &column);
 
 /// The 39 columns shared by a draft header (cust) and an issued waybill (shd).
 const QList<Column> &headerColumns();

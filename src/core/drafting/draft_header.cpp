@@ -34,6 +34,7 @@ QString DraftHeader::shipperName() const
 
 QVariant DraftHeader::value(const QString &column) const
 {
+    schema::requireColumn(QStringLiteral("cust"), column);
     return m_pending.contains(column) ? m_pending.value(column) : m_row.value(column);
 }
 
@@ -61,7 +62,9 @@ Status DraftHeader::setText(const QString &column, const QString &text)
 void DraftHeader::setValue(const QString &column, const QVariant &value)
 {
     static const QStringList columns = schema::columnNames(schema::headerColumns());
-    if (!isLoaded() || !columns.contains(column))
+    if (!columns.contains(column))
+        qFatal("No draft header column named %s", qUtf8Printable(column));
+    if (!isLoaded())
         return;
     m_pending.insert(column, value);
 }

@@ -16,7 +16,10 @@ schema::ColumnType typeOf(const QString &column)
                 out.insert(c.name, c.type);
         return out;
     }();
-    return types.value(column, schema::ColumnType::Text);
+    const auto it = types.constFind(column);
+    if (it == types.constEnd())
+        qFatal("No header or goods-line column named %s", qUtf8Printable(column));
+    return *it;
 }
 
 QString notADateMessage(const QString &text)

@@ -8,7 +8,8 @@
 /// Converting between the texts of boxes and grid cells and the values stored in a column.
 namespace velquor::field_text {
 
-/// The type of a header or goods-line column (Text for names it does not know).
+/// The type of a header or goods-line column; any other name stops the program (a misspelt name
+/// in code, not something a user can type).
 schema::ColumnType typeOf(const QString &column);
 
 /// The stored value for a typed text: numbers parsed (empty: null), dates parsed and kept as ISO

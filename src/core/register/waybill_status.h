@@ -12,6 +12,10 @@ inline const QString unprinted = QStringLiteral("未打印");
 inline const QString printed = QStringLiteral("已打印");
 inline const QString paid = QStringLiteral("已收款");
 inline const QString voided = QStringLiteral("已作废");
+/// Statuses of older data files and other programs: shown and counted, never set here.
+inline const QString signedBack = QStringLiteral("已签回");
+inline const QString posted = QStringLiteral("已过账");
+inline const QString outsourced = QStringLiteral("外发单");
 
 inline const QString notDeletableMessage = QStringLiteral("空运单不是未打印状态，不能删除空运单!");
 

@@ -2,6 +2,7 @@
 
 #include "core/data/dialect.h"
 #include "core/drafting/field_text.h"
+#include "core/register/waybill_status.h"
 #include "core/util/text.h"
 
 namespace velquor::reports {
@@ -108,7 +109,7 @@ Result<ReportStatement> reportStatement(ReportKind kind, const ReportInputs &inp
     st.kind = kind;
     // A waybill without a status word is not void: compared with <> alone it would drop out.
     st.waybillWhere = QStringLiteral("(shd.状态 IS NULL OR shd.状态 <> ?)");
-    st.waybillValues.append(QStringLiteral("已作废"));
+    st.waybillValues.append(waybill_register::voided);
 
     const bool byDate = kind == ReportKind::Statement
                             ? !inputs.dateFrom.isEmpty() && !inputs.dateTo.isEmpty()

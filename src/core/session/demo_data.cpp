@@ -4,6 +4,7 @@
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
 #include "core/drafting/charges.h"
+#include "core/register/waybill_status.h"
 #include "core/util/number_format.h"
 
 namespace velquor::demo_data {
@@ -157,9 +158,8 @@ void shippersAndDrafts(Writer &w)
 
 void issuedWaybills(Writer &w, const QDate &today)
 {
-    const QStringList statuses = {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("已签回"),
-                                  QStringLiteral("已过账"), QStringLiteral("已收款"), QStringLiteral("已作废"),
-                                  QStringLiteral("外发单"), QStringLiteral("已打印")};
+    using namespace waybill_register;
+    const QStringList statuses = {unprinted, printed, signedBack, posted, paid, voided, outsourced, printed};
     const QStringList shippers = {QStringLiteral("华强电子"), QStringLiteral("宝安服装厂"), QStringLiteral("黄埔海鲜行"),
                                   QStringLiteral("浦东印务")};
     for (int i = 0; i < statuses.size(); ++i) {

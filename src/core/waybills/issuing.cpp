@@ -8,6 +8,7 @@
 #include "core/drafting/consignees.h"
 #include "core/drafting/draft_cleanup.h"
 #include "core/drafting/field_text.h"
+#include "core/register/waybill_status.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 #include "core/waybills/numbering.h"
@@ -148,7 +149,7 @@ Result<ColumnValues> headerValues(const DraftSnapshot &draft)
 
 QString statusWord(IssueKind kind)
 {
-    return kind == IssueKind::Printed ? QStringLiteral("已打印") : QStringLiteral("未打印");
+    return kind == IssueKind::Printed ? waybill_register::printed : waybill_register::unprinted;
 }
 
 Status insertHeader(const QSqlDatabase &db, const QString &number, IssueKind kind, const ColumnValues &header)
@@ -232,23 +233,24 @@ Consignee consigneeOf(const DraftSnapshot &draft)
             draft.boxes.value(QStringLiteral("收货邮编")), draft.boxes.value(QStringLiteral("收货电话"))};
 }
 
-Result<QString> writeWaybill(const Context &context, const DraftSnapshot &draft, const ColumnValues &header,
-                             const QString &shownNumber, IssueKind kind)
+/// Writes the waybill; `issued` gets its number.
+Outcome writeWaybill(const Context &context, const DraftSnapshot &draft, const ColumnValues &header,
+                     const QString &shownNumber, IssueKind kind, QString &issued)
 {
     const QSqlDatabase db = context.db();
     WriteTransaction tx(db);
     if (Status st = tx.begin(); !st)
-        return st;
+        return Outcome::of(st);
     // Checked again under the write lock: another copy of the program may have changed the draft
     // or the counter since the number was shown.
     auto lines = draftLines(db, draft.shipperName);
     if (!lines)
-        return lines.status();
+        return Outcome::of(lines.status());
     if (lines->isEmpty())
-        return Status::failure(noLinesMessage());
+        return Outcome::refused(noLinesMessage());
     auto number = resolve(context, shownNumber);
     if (!number)
-        return number.status();
+        return Outcome::of(number.status());
     const QString text = number->text();
     Status st = AppendConsignee(db, context.profile(), draft.shipperName, consigneeOf(draft));
     if (st)
@@ -261,9 +263,9 @@ Result<QString> writeWaybill(const Context &context, const DraftSnapshot &draft,
         st = cleanUpDraftLines(db, context.profile(), draft.shipperName);
     if (st)
         st = tx.commit();
-    if (!st)
-        return st;
-    return text;
+    if (st)
+        issued = text;
+    return Outcome::of(st);
 }
 
 } // namespace
@@ -276,33 +278,40 @@ Result<QString> ResolveIssueNumber(const Context &context, const QString &shownN
     return number->text();
 }
 
-Result<IssuePreparation> prepareIssue(const Context &context, const DraftSnapshot &draft, const QString &shownNumber)
+IssuePreparation prepareIssue(const Context &context, const DraftSnapshot &draft, const QString &shownNumber)
 {
+    IssuePreparation prepared;
     auto number = ResolveIssueNumber(context, shownNumber);
-    if (!number)
-        return number.status();
+    if (!number) {
+        prepared.outcome = Outcome::of(number.status());
+        return prepared;
+    }
     auto lines = draftLines(context.db(), draft.shipperName);
     if (!lines)
-        return lines.status();
-    if (lines->isEmpty())
-        return Status::failure(noLinesMessage());
-    if (auto header = headerValues(draft); !header)
-        return header.status();
-    return IssuePreparation{*number, *lines};
+        prepared.outcome = Outcome::of(lines.status());
+    else if (lines->isEmpty())
+        prepared.outcome = Outcome::refused(noLinesMessage());
+    else if (auto header = headerValues(draft); !header)
+        prepared.outcome = Outcome::of(header.status());
+    else {
+        prepared.number = *number;
+        prepared.lines = *lines;
+    }
+    return prepared;
 }
 
-Result<IssueOutcome> IssueWaybill(const Context &context, const DraftSnapshot &draft, const QString &shownNumber,
-                                  IssueKind kind)
+IssueOutcome IssueWaybill(const Context &context, const DraftSnapshot &draft, const QString &shownNumber,
+                          IssueKind kind)
 {
-    auto header = headerValues(draft);
-    if (!header)
-        return header.status();
-    auto number = writeWaybill(context, draft, *header, shownNumber, kind);
-    if (!number)
-        return number.status();
     IssueOutcome outcome;
-    outcome.number = *number;
-    outcome.next = RefreshWaybillNumber(context);
+    auto header = headerValues(draft);
+    if (!header) {
+        outcome.outcome = Outcome::of(header.status());
+        return outcome;
+    }
+    outcome.outcome = writeWaybill(context, draft, *header, shownNumber, kind, outcome.number);
+    if (outcome.ok())
+        outcome.next = RefreshWaybillNumber(context);
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/register/outcome.h"
 #include "core/util/result.h"
 
 #include <QHash>
@@ -30,17 +31,27 @@ enum class IssueKind {
     Later,   ///< 以后打印: status 未打印
 };
 
-/// What the print step needs before the waybill is written.
+/// What the print step needs before the waybill is written. The outcome is Refused for an empty
+/// draft (a "信息" box), Failed for everything else that stops the issue, in the register's terms.
 struct IssuePreparation
 {
+    Outcome outcome;
     QString number;           ///< the number the waybill takes if nothing changes meanwhile
     QList<QVariantMap> lines; ///< the shipper's draft lines, by id
+
+    bool ok() const { return outcome.isDone(); }
+    const QString &error() const { return outcome.message; }
 };
 
+/// What issuing did; the outcome is Refused or Failed as for IssuePreparation.
 struct IssueOutcome
 {
-    QString number;                 ///< the number the waybill was issued under
+    Outcome outcome;
+    QString number;                  ///< the number the waybill was issued under
     Result<QString> next{QString()}; ///< the next number to show, or why the refresh failed
+
+    bool ok() const { return outcome.isDone(); }
+    const QString &error() const { return outcome.message; }
 };
 
 /// The number an issue takes now, from the number shown and the djno counter: when the shown
@@ -50,13 +61,13 @@ Result<QString> ResolveIssueNumber(const Context &context, const QString &shownN
 
 /// First half of an issuing command, before anything is printed: resolves the number, loads the
 /// draft lines (refusing an empty draft) and checks that the header converts. Writes nothing.
-Result<IssuePreparation> prepareIssue(const Context &context, const DraftSnapshot &draft, const QString &shownNumber);
+IssuePreparation prepareIssue(const Context &context, const DraftSnapshot &draft, const QString &shownNumber);
 
 /// Writes the waybill in one transaction: consignee append, shd header, the lines with 数量 > 0
 /// into shdsp under the number, the counter moved past the number used, draft clean-up. Any
 /// failure leaves the data file as it was. Then refreshes the number to show next.
-Result<IssueOutcome> IssueWaybill(const Context &context, const DraftSnapshot &draft, const QString &shownNumber,
-                                  IssueKind kind);
+IssueOutcome IssueWaybill(const Context &context, const DraftSnapshot &draft, const QString &shownNumber,
+                          IssueKind kind);
 
 /// A snapshot of the saved draft of `shipperName` (its cust row), without a print date.
 Result<DraftSnapshot> snapshotFromSavedDraft(const QSqlDatabase &db, const QString &shipperName);

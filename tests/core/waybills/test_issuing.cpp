@@ -112,8 +112,8 @@ private slots:
         QCOMPARE(*ResolveIssueNumber(*f.t.session, shown), issued);
         const auto outcome = IssueWaybill(*f.t.session, f.draft(), shown, IssueKind::Later);
         QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
-        QCOMPARE(outcome->number, issued);
-        QCOMPARE(*outcome->next, next);
+        QCOMPARE(outcome.number, issued);
+        QCOMPARE(*outcome.next, next);
         QCOMPARE(f.djno(), counterAfter);
         QCOMPARE(f.count("SELECT count(*) FROM shd WHERE 送货单号 = ? AND 客户名称 = ?", {issued, shipper}), 1);
         QCOMPARE(lineIds(f, issued), QStringList{"1"});
@@ -133,19 +133,21 @@ private slots:
         QVERIFY(first.ok());
         // Only lines with a chargeable weight are copied, each keeping its draft id; the barcode
         // stays behind.
-        QCOMPARE(lineIds(f, first->number), (QStringList{"1", "3"}));
+        QCOMPARE(lineIds(f, first.number), (QStringList{"1", "3"}));
         QCOMPARE(f.count("SELECT count(*) FROM shdsp WHERE 条码 IS NOT NULL"), 0);
         QCOMPARE(f.count("SELECT count(*) FROM shdsp WHERE 客户名称 = ? AND 金额 = 10", {shipper}), 1);
         QCOMPARE(f.count("SELECT count(*) FROM cust_sp"), cleanUp ? 0 : 3);
 
-        const auto second = IssueWaybill(*f.t.session, f.draft(), *first->next, IssueKind::Later);
+        const auto second = IssueWaybill(*f.t.session, f.draft(), *first.next, IssueKind::Later);
         if (cleanUp) {
+            // An empty draft is a refusal for the "信息" box, not a failure.
+            QVERIFY(second.outcome.kind == Outcome::Kind::Refused);
             QCOMPARE(second.error(), QString("空运货物不能为空!"));
             return;
         }
         QVERIFY(second.ok());
-        QCOMPARE(second->number, QString("202405010008"));
-        QCOMPARE(lineIds(f, second->number), (QStringList{"1", "3"}));
+        QCOMPARE(second.number, QString("202405010008"));
+        QCOMPARE(lineIds(f, second.number), (QStringList{"1", "3"}));
     }
 
     void header_data()
@@ -171,7 +173,7 @@ private slots:
         d.collect = true;
         const auto outcome = IssueWaybill(*f.t.session, d, "202405010007", IssueKind(kind));
         QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
-        auto row = sql::rows(f.db, "SELECT * FROM shd WHERE 送货单号 = ?", {outcome->number});
+        auto row = sql::rows(f.db, "SELECT * FROM shd WHERE 送货单号 = ?", {outcome.number});
         const QVariantMap shd = row->first();
         QCOMPARE(shd.value("状态").toString(), status);
         QCOMPARE(shd.value("日期").toString(), QString("2024-05-03"));
@@ -249,9 +251,9 @@ private slots:
         const QString before = f.footprint();
         const auto prepared = prepareIssue(*f.t.session, f.draft(), "202405010007");
         QVERIFY2(prepared.ok(), qPrintable(prepared.error()));
-        QCOMPARE(prepared->number, QString("202405010009"));
-        QCOMPARE(prepared->lines.size(), 2);
-        QCOMPARE(prepared->lines[1].value("id").toInt(), 2);
+        QCOMPARE(prepared.number, QString("202405010009"));
+        QCOMPARE(prepared.lines.size(), 2);
+        QCOMPARE(prepared.lines[1].value("id").toInt(), 2);
         QCOMPARE(f.footprint(), before);
     }
 
@@ -269,7 +271,7 @@ private slots:
             const QString sameValue = QString("SELECT count(*) FROM cust, shd WHERE shd.送货单号 = ? AND "
                                               "(cust.\"%1\" IS shd.\"%1\" OR (cust.\"%1\" IS NULL AND shd.\"%1\" = 0))")
                                           .arg(c.name);
-            QVERIFY2(f.count(sameValue, {outcome->number}) == 1, qPrintable(c.name));
+            QVERIFY2(f.count(sameValue, {outcome.number}) == 1, qPrintable(c.name));
         }
         // The consignee is appended under the shipper.
         QCOMPARE(f.count("SELECT count(*) FROM shr WHERE 收货人 = '旧收货人' AND 托运人 = ?", {shipper}), 1);
