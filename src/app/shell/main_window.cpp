@@ -238,8 +238,13 @@ void MainWindow::openUserEditor()
 
 void MainWindow::openHelp()
 {
-    const QString path =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Velquor空运管理软件帮助.html"));
+    // Beside the program in the build tree; under share/velquor once installed.
+    const QString name = QStringLiteral("Velquor空运管理软件帮助.html");
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    QString path = programDir.filePath(name);
+    if (const QString installed = programDir.filePath(QStringLiteral("../share/velquor/") + name);
+        !QFileInfo::exists(path) && QFileInfo::exists(installed))
+        path = QDir::cleanPath(installed);
     if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         m_dialogs.message(this, QStringLiteral("不能打开帮助文件“%1”。").arg(path));
 }
