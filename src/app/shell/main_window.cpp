@@ -10,6 +10,8 @@
 #include "register/register_page.h"
 #include "register/reprint.h"
 #include "register/waybill_lines.h"
+#include "reports/report_columns.h"
+#include "reports/statistics_window.h"
 #include "shell/dialogs.h"
 #include "shell/focus_navigator.h"
 #include "shell/login_dialog.h"
@@ -161,6 +163,16 @@ void MainWindow::buildMenu()
     item(divider, [] {});
     item(QStringLiteral("计算器"), [this] { openCalculator(); });
     item(QStringLiteral("关于"), [this] { openAbout(); });
+
+    m_reportMenu = new QMenu(this);
+    m_reportMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    for (reports::ReportKind kind : reports::allKinds())
+        connect(m_reportMenu->addAction(reports::kindName(kind)), &QAction::triggered, this, [this, kind] {
+            StatisticsWindow &window = statistics();
+            window.setKind(kind);
+            window.setWindowState(window.windowState() | Qt::WindowMaximized);
+            m_dialogs.exec(&window);
+        });
 }
 
 bool MainWindow::start()
@@ -225,8 +237,14 @@ void MainWindow::openStatistics()
         m_dialogs.message(this, rights::refusal(rights::Guard::Statistics));
         return;
     }
-    m_dialogs.message(this, QStringLiteral("统计报表窗口尚未包含在此版本中。"), QStringLiteral("信息"),
-                      Dialogs::Icon::Information);
+    m_reportMenu->popup(QCursor::pos());
+}
+
+StatisticsWindow &MainWindow::statistics()
+{
+    if (!m_statistics)
+        m_statistics = new StatisticsWindow(m_session, m_dialogs, this);
+    return *m_statistics;
 }
 
 void MainWindow::openUserEditor()
