@@ -379,6 +379,7 @@ void StatisticsWindow::bindChart()
     x->append(labels);
     auto *y = new QValueAxis;
     y->setRange(0, top > 0 ? top * 1.12 : 1);
+    y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%.0f"));
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
