@@ -193,7 +193,7 @@ private slots:
         QTest::mouseClick(f.child<RowPickButton>("skh"), Qt::LeftButton);
         QCOMPARE(f.child<RowPickButton>("skh")->rowCount(), 4);
         f.child<RowPickButton>("skh")->pick(0);
-        QCOMPARE(f.child<QLineEdit>("khedit")->text(), QString("华强电子"));
+        QCOMPARE(f.child<QLineEdit>("khedit")->text(), QString("宝安服装厂")); // pinyin order
     }
 
     void printsFollowTheGridAsArranged()

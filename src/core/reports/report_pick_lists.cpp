@@ -1,12 +1,16 @@
 #include "reports/report_pick_lists.h"
 
 #include "data/sql.h"
+#include "util/name_order.h"
 
 namespace velquor::reports {
 
 Result<QStringList> readGoodsNames(const QSqlDatabase &db)
 {
-    return sql::texts(db, QStringLiteral("SELECT DISTINCT 名称 FROM shdsp WHERE 名称 <> '' ORDER BY 名称"));
+    auto names = sql::texts(db, QStringLiteral("SELECT DISTINCT 名称 FROM shdsp WHERE 名称 <> '' ORDER BY 名称"));
+    if (names)
+        text::sortNames(*names); // pinyin order, which SQL's code-point order is not
+    return names;
 }
 
 } // namespace velquor::reports

@@ -7,7 +7,7 @@
 
 namespace velquor::reports {
 
-/// The goods names of the register's lines, distinct and in order: the list beside the statistics
+/// The goods names of the register's lines, distinct, in pinyin order: the list beside the statistics
 /// window's goods box.
 Result<QStringList> readGoodsNames(const QSqlDatabase &db);
 
