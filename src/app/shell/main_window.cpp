@@ -9,12 +9,14 @@
 #include "app/shell/login_dialog.h"
 #include "app/shell/look.h"
 #include "app/shell/notice_dialog.h"
+#include "app/reports/statistics_window.h"
 #include "app/shell/user_editor.h"
 #include "core/data/data_folder.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_lines.h"
+#include "core/reports/report_columns.h"
 #include "core/session/session.h"
 #include "core/util/version.h"
 
@@ -162,6 +164,16 @@ void MainWindow::buildMenu()
     item(divider, [] {});
     item(QStringLiteral("计算器"), [this] { openCalculator(); });
     item(QStringLiteral("关于"), [this] { openAbout(); });
+
+    m_reportMenu = new QMenu(this);
+    m_reportMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    for (reports::ReportKind kind : reports::allKinds())
+        connect(m_reportMenu->addAction(reports::kindName(kind)), &QAction::triggered, this, [this, kind] {
+            StatisticsWindow &window = statistics();
+            window.setKind(kind);
+            window.setWindowState(window.windowState() | Qt::WindowMaximized);
+            m_dialogs.exec(&window);
+        });
 }
 
 bool MainWindow::start()
@@ -226,8 +238,14 @@ void MainWindow::openStatistics()
         m_dialogs.message(this, rights::refusal(rights::Guard::Statistics));
         return;
     }
-    m_dialogs.message(this, QStringLiteral("统计报表窗口尚未包含在此版本中。"), QStringLiteral("信息"),
-                      Dialogs::Icon::Information);
+    m_reportMenu->popup(QCursor::pos());
+}
+
+StatisticsWindow &MainWindow::statistics()
+{
+    if (!m_statistics)
+        m_statistics = new StatisticsWindow(m_session, m_dialogs, this);
+    return *m_statistics;
 }
 
 void MainWindow::openUserEditor()

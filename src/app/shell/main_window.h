@@ -14,6 +14,7 @@ class LoginDialog;
 class RegisterPage;
 class Session;
 class ShipperPanel;
+class StatisticsWindow;
 
 /// The main window (TForm1): shipper panel, drafting page, register page and the system menu.
 class MainWindow : public QMainWindow
@@ -27,7 +28,12 @@ public:
     bool start();
 
     QMenu *systemMenu() const { return m_systemMenu; }
+    /// "统计报表 &R": after the rights check, the menu of report kinds at the cursor.
     void openStatistics();
+    /// The menu of report kinds; each item shows the statistics window with that kind, not run.
+    QMenu *reportMenu() const { return m_reportMenu; }
+    /// The statistics window, made on first use and kept for the run.
+    StatisticsWindow &statistics();
     void openUserEditor();
     void openHelp();
     void openCalculator();
@@ -60,6 +66,8 @@ private:
     DraftingPage *m_drafting = nullptr;
     RegisterPage *m_register = nullptr;
     QMenu *m_systemMenu = nullptr;
+    QMenu *m_reportMenu = nullptr;
+    StatisticsWindow *m_statistics = nullptr;
     QTimer *m_noticeTimer = nullptr;
     int m_ticks = 0;
 };
