@@ -13,14 +13,24 @@ Command printCommand()
 {
     Command c;
     c.name = QStringLiteral("print");
-    c.usage = QStringLiteral("print NUMBER --pdf FILE");
+    c.usage = QStringLiteral("print NUMBER --pdf FILE [--calibration DX,DY,SX,SY]");
     c.description = QStringLiteral("write the issued waybill NUMBER on the waybill form as a PDF file");
-    c.options = {{QStringLiteral("pdf"), QStringLiteral("the PDF file to write"), QStringLiteral("FILE")}};
+    c.options = {{QStringLiteral("pdf"), QStringLiteral("the PDF file to write"), QStringLiteral("FILE")},
+                 {QStringLiteral("calibration"),
+                  QStringLiteral("move the print DX,DY mm and scale it SX,SY percent, as a printer's calibration would"),
+                  QStringLiteral("DX,DY,SX,SY")}};
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         const QStringList args = parser.positionalArguments();
         const QString pdf = parser.value(QStringLiteral("pdf"));
         if (args.size() != 1 || pdf.isEmpty())
-            return fail(QStringLiteral("usage: velquor-cli print NUMBER --pdf FILE"));
+            return fail(QStringLiteral("usage: velquor-cli print NUMBER --pdf FILE [--calibration DX,DY,SX,SY]"));
+        print::Calibration calibration;
+        if (parser.isSet(QStringLiteral("calibration"))) {
+            const auto parsed = print::parseCalibration(parser.value(QStringLiteral("calibration")));
+            if (!parsed)
+                return fail(parsed.error());
+            calibration = *parsed;
+        }
         auto session = Session::open({data_folder::resolve(dir), false, nullptr});
         if (!session)
             return fail(session.error());
@@ -34,7 +44,7 @@ Command printCommand()
         auto page = print::waybill_template::prepare(folder, values);
         if (!page)
             return fail(page.error());
-        if (Status st = page->job(args[0]).writePdf(pdf); !st)
+        if (Status st = page->job(args[0]).writePdf(pdf, calibration); !st)
             return fail(st.error());
         return 0;
     };

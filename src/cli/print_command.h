@@ -4,7 +4,8 @@
 
 namespace velquor::cli {
 
-/// print NUMBER --pdf FILE: writes an issued waybill, filled into the waybill template, as a PDF.
+/// print NUMBER --pdf FILE [--calibration DX,DY,SX,SY]: writes an issued waybill, filled into the
+/// waybill template, as a PDF, optionally moved and scaled as a printer's calibration would.
 /// The register is not changed.
 Command printCommand();
 

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QScreen>
@@ -23,11 +24,16 @@ PrintPreviewDialog::PrintPreviewDialog(print::PrintJob job, Dialogs &dialogs, QW
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setObjectName(QStringLiteral("preview"));
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { m_job.paint(*printer, true); });
+            [this](QPrinter *printer) { m_job.paint(*printer, {true, {}}); });
+    m_calibration = new QLabel(calibrationText(m_printer));
+    m_calibration->setObjectName(QStringLiteral("calibrationLabel"));
+    m_calibration->setContentsMargins(8, 3, 8, 3);
+    m_calibration->setVisible(m_job.onForm);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildToolBar());
+    layout->addWidget(m_calibration);
     layout->addWidget(m_preview, 1);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize() * 0.85);
@@ -64,10 +70,25 @@ void PrintPreviewDialog::printWithDialog()
     dialog.setWindowTitle(QStringLiteral("打印"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    printer.setFullPage(true); // positions count from the paper's edge, whatever was chosen
-    m_job.paint(printer, false);
+    // The form's paper at full size whatever the dialog chose, with the chosen printer's calibration.
+    m_job.print(printer);
+    m_calibration->setText(calibrationText(printer));
     if (printer.printerState() == QPrinter::Error)
         m_dialogs.error(this, QStringLiteral("打印失败。"));
+}
+
+QString PrintPreviewDialog::calibrationText(const QPrinter &printer) const
+{
+    if (!m_job.onForm)
+        return {};
+    if (printer.outputFormat() != QPrinter::NativeFormat)
+        return QStringLiteral("输出到PDF文件：不用打印机校准，按模板位置输出。");
+    if (printer.printerName().isEmpty())
+        return QStringLiteral("没有打印机。");
+    const QString name = printer.printerName();
+    if (!m_job.calibrations.has(name))
+        return QStringLiteral("打印机“%1”：未校准，按模板位置打印。").arg(name);
+    return QStringLiteral("打印机“%1”的校准：%2").arg(name, m_job.calibrations.forPrinter(name).describe());
 }
 
 void PrintPreviewDialog::saveAsPdf()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QPrinter>
 
+class QLabel;
 class QPrintPreviewWidget;
 class QToolBar;
 
@@ -13,7 +14,8 @@ namespace velquor {
 class Dialogs;
 
 /// The modal print preview: the pages with the blank form behind them, zoom, printing through
-/// the print dialog and "保存为PDF". Printing and the PDF leave the form picture out.
+/// the print dialog and "保存为PDF". Printing and the PDF leave the form picture out. A print on
+/// a form says which printer's calibration is in force.
 class PrintPreviewDialog : public QDialog
 {
     Q_OBJECT
@@ -24,6 +26,9 @@ public:
     void saveAsPdf();
     void printWithDialog();
 
+    /// What the calibration line shows for `printer`; empty for a print that is not on a form.
+    QString calibrationText(const QPrinter &printer) const;
+
 private:
     QToolBar *buildToolBar();
 
@@ -31,6 +36,7 @@ private:
     Dialogs &m_dialogs;
     QPrinter m_printer{QPrinter::HighResolution};
     QPrintPreviewWidget *m_preview = nullptr;
+    QLabel *m_calibration = nullptr;
 };
 
 } // namespace velquor
