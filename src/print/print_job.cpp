@@ -43,7 +43,7 @@ void PrintJob::prepare(QPrinter &printer) const
 {
     printer.setDocName(title);
     printer.setFullPage(true);
-    printer.setPageLayout(layout);
+    printer.setPageLayout(pageLayout());
     if (printer.outputFormat() == QPrinter::NativeFormat)
         refuseScaling(printer);
 }
@@ -51,7 +51,7 @@ void PrintJob::prepare(QPrinter &printer) const
 void PrintJob::print(QPrinter &printer) const
 {
     prepare(printer);
-    paint(printer, {false, calibrationFor(printer)});
+    paint(printer, {false, fullForm && canDrawForm, calibrationFor(printer)});
 }
 
 Status PrintJob::writePdf(const QString &path, const Calibration &calibration) const
@@ -66,8 +66,8 @@ Status PrintJob::writePdf(const QString &path, const Calibration &calibration) c
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Velquor"));
         writer.setResolution(600);
-        writer.setPageLayout(layout);
-        paint(writer, {false, calibration});
+        writer.setPageLayout(pageLayout());
+        paint(writer, {false, fullForm && canDrawForm, calibration});
     }
     if (!pdf.startsWith("%PDF-") || !pdf.trimmed().endsWith("%%EOF"))
         return Status::failure(QStringLiteral("PDF 文件“%1”未能生成完整，没有写入。").arg(path));

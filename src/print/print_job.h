@@ -18,6 +18,8 @@ struct PaintOptions
 {
     /// Adds what is only shown, never printed (the picture of the blank form).
     bool onScreen = false;
+    /// Draws the form itself under the values, for blank paper.
+    bool fullForm = false;
     /// Moves and scales what is printed, for the printer it goes to.
     Calibration calibration;
 };
@@ -35,10 +37,18 @@ struct PrintJob
     PrinterCalibrations calibrations{};
     /// The printer a direct print goes to; empty for the default printer.
     QString printer{};
+    /// The job can draw its form under the values ("完整运单") on `fullFormLayout`'s paper;
+    /// `fullForm` chooses that output instead of the values alone.
+    bool canDrawForm = false;
+    bool fullForm = false;
+    QPageLayout fullFormLayout{};
+
+    /// The paper of the output chosen.
+    QPageLayout pageLayout() const { return fullForm && canDrawForm ? fullFormLayout : layout; }
 
     /// The calibration in force on `printer`: none for output to a PDF file or off forms.
     Calibration calibrationFor(const QPrinter &printer) const;
-    /// Gives `printer` the job's paper and orientation at full size, with no margins and no
+    /// Gives `printer` the paper and orientation of the output chosen at full size, with no margins and no
     /// scaling by the print system, and makes its origin the paper's corner.
     void prepare(QPrinter &printer) const;
     /// Prepares `printer` (whatever a print dialog chose for the paper) and prints the job on it

@@ -5,6 +5,7 @@
 #include "print/calibration.h"
 #include "print/default_templates.h"
 #include "print/template_file.h"
+#include "print/waybill_print.h"
 #include "print/waybill_template.h"
 #include "support/pdf_words.h"
 #include "support/scripted_dialogs.h"
@@ -130,6 +131,28 @@ private slots:
         const QRectF second = testing::findWord(testing::pdfWords(dialogs.printed[1].pdf), "纸张:240").box;
         QVERIFY(!first.isEmpty());
         QVERIFY(qAbs(second.left() - (first.left() - 2)) < 0.1 && qAbs(second.top() - (first.top() + 1)) < 0.1);
+    }
+
+    void previewOffersTheFullFormForBlankPaper()
+    {
+        QTemporaryDir dir;
+        QVERIFY(print::installDefaultTemplates(dir.path()));
+        const QVariantMap header{{"客户名称", "华强电子有限公司"}};
+        const auto job = print::waybillPrintJob(dir.path(), {"202405010007", header, {}, {}});
+        QVERIFY2(job, qPrintable(job.error()));
+        ScriptedDialogs dialogs;
+        PrintPreviewDialog preview(*job, dialogs);
+        auto *output = preview.findChild<QComboBox *>("outputCombo");
+        QCOMPARE(output->currentText(), QString("套打"));
+        for (const bool full : {true, false}) {
+            output->setCurrentText(full ? "完整运单" : "套打");
+            const QString path = dir.filePath(full ? "full.pdf" : "overlay.pdf");
+            dialogs.files.enqueue(path);
+            preview.saveAsPdf();
+            const QString text = testing::pdfText(path);
+            QVERIFY(text.contains("华强电子有限公司"));
+            QCOMPARE(text.contains("Shipper's Name and Address"), full);
+        }
     }
 
     void previewSavesThePrintAsPdf()

@@ -7,6 +7,25 @@
 
 namespace velquor::testing {
 
+QString foldPdfText(const QString &text)
+{
+    QString out = text.normalized(QString::NormalizationForm_KC);
+    out.replace(QChar(0x2EC5), QChar(0x89C1)); // ⻅ 见
+    out.replace(QChar(0x2EDA), QChar(0x9875)); // ⻚ 页
+    return out;
+}
+
+QString pdfText(const QString &path, int page)
+{
+    QStringList args{QStringLiteral("-layout"), path, QStringLiteral("-")};
+    if (page > 0)
+        args = QStringList{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)} + args;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    p.waitForFinished(60000);
+    return foldPdfText(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
 QList<PdfWord> pdfWords(const QString &path)
 {
     QProcess p;
@@ -23,7 +42,7 @@ QList<PdfWord> pdfWords(const QString &path)
             const auto m = it.next();
             const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
             const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
-            out.append({n, m.captured(5).normalized(QString::NormalizationForm_KC),
+            out.append({n, foldPdfText(m.captured(5)),
                         QRectF(topLeft * mmPerPoint, bottomRight * mmPerPoint)});
         }
     return out;

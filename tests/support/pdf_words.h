@@ -11,9 +11,15 @@ namespace velquor::testing {
 struct PdfWord
 {
     int page = 0; ///< from 1
-    QString text; ///< NFKC-folded: some Han characters come out as Kangxi radicals
+    QString text; ///< folded as foldPdfText does
     QRectF box;
 };
+
+/// Text as pdftotext gives it, with the Han characters that come out as radicals folded back:
+/// Kangxi radicals by NFKC, and the simplified radicals 见 and 页 by hand.
+QString foldPdfText(const QString &text);
+/// The text of the PDF at `path` as laid out on its pages, or of one page (from 1).
+QString pdfText(const QString &path, int page = 0);
 
 /// Every word of the PDF at `path` (needs pdftotext from poppler-utils).
 QList<PdfWord> pdfWords(const QString &path);

@@ -3,6 +3,7 @@
 #include "app/dialogs/dialogs.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,7 +25,7 @@ PrintPreviewDialog::PrintPreviewDialog(print::PrintJob job, Dialogs &dialogs, QW
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setObjectName(QStringLiteral("preview"));
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { m_job.paint(*printer, {true, {}}); });
+            [this](QPrinter *printer) { m_job.paint(*printer, {true, m_job.fullForm && m_job.canDrawForm, {}}); });
     m_calibration = new QLabel(calibrationText(m_printer));
     m_calibration->setObjectName(QStringLiteral("calibrationLabel"));
     m_calibration->setContentsMargins(8, 3, 8, 3);
@@ -50,6 +51,16 @@ QToolBar *PrintPreviewDialog::buildToolBar()
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, slot);
     };
+    if (m_job.canDrawForm) {
+        auto *output = new QComboBox(bar);
+        output->setObjectName(QStringLiteral("outputCombo"));
+        output->addItems({QStringLiteral("套打"), QStringLiteral("完整运单")});
+        output->setCurrentIndex(m_job.fullForm ? 1 : 0);
+        output->setToolTip(QStringLiteral("套打：只打印数据，印在航空公司的运单上；完整运单：连同运单格式一起打印，用于白纸或PDF"));
+        connect(output, &QComboBox::currentIndexChanged, this, [this](int index) { setFullForm(index == 1); });
+        bar->addWidget(output);
+        bar->addSeparator();
+    }
     add(QStringLiteral("打印(&P)"), "printAction", &PrintPreviewDialog::printWithDialog);
     add(QStringLiteral("保存为PDF"), "pdfAction", &PrintPreviewDialog::saveAsPdf);
     bar->addSeparator();
@@ -75,6 +86,14 @@ void PrintPreviewDialog::printWithDialog()
     m_calibration->setText(calibrationText(printer));
     if (printer.printerState() == QPrinter::Error)
         m_dialogs.error(this, QStringLiteral("打印失败。"));
+}
+
+void PrintPreviewDialog::setFullForm(bool on)
+{
+    m_job.fullForm = on;
+    m_job.prepare(m_printer);
+    m_preview->updatePreview();
+    m_preview->fitInView();
 }
 
 QString PrintPreviewDialog::calibrationText(const QPrinter &printer) const
