@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -100,10 +101,10 @@ QString PrintPreviewDialog::calibrationText(const QPrinter &printer) const
 {
     if (!m_job.onForm)
         return {};
-    if (printer.outputFormat() != QPrinter::NativeFormat)
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        return QStringLiteral("没有可用的打印机；保存的PDF文件不用打印机校准。");
+    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty())
         return QStringLiteral("输出到PDF文件：不用打印机校准，按模板位置输出。");
-    if (printer.printerName().isEmpty())
-        return QStringLiteral("没有打印机。");
     const QString name = printer.printerName();
     if (!m_job.calibrations.has(name))
         return QStringLiteral("打印机“%1”：未校准，按模板位置打印。").arg(name);
