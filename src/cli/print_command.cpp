@@ -4,8 +4,7 @@
 #include "core/session/session.h"
 #include "core/waybills/issued_waybill.h"
 #include "print/default_templates.h"
-#include "print/waybill_fill.h"
-#include "print/waybill_template.h"
+#include "print/waybill_print.h"
 
 namespace velquor::cli {
 
@@ -13,14 +12,26 @@ Command printCommand()
 {
     Command c;
     c.name = QStringLiteral("print");
-    c.usage = QStringLiteral("print NUMBER --pdf FILE");
+    c.usage = QStringLiteral("print NUMBER --pdf FILE [--full-form] [--calibration DX,DY,SX,SY]");
     c.description = QStringLiteral("write the issued waybill NUMBER on the waybill form as a PDF file");
-    c.options = {{QStringLiteral("pdf"), QStringLiteral("the PDF file to write"), QStringLiteral("FILE")}};
+    c.options = {{QStringLiteral("pdf"), QStringLiteral("the PDF file to write"), QStringLiteral("FILE")},
+                 {QStringLiteral("calibration"),
+                  QStringLiteral("move the print DX,DY mm and scale it SX,SY percent, as a printer's calibration would"),
+                  QStringLiteral("DX,DY,SX,SY")},
+                 {QStringLiteral("full-form"), QStringLiteral("draw the waybill form itself under the values, for blank paper")}};
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         const QStringList args = parser.positionalArguments();
         const QString pdf = parser.value(QStringLiteral("pdf"));
         if (args.size() != 1 || pdf.isEmpty())
-            return fail(QStringLiteral("usage: velquor-cli print NUMBER --pdf FILE"));
+            return fail(QStringLiteral(
+                "usage: velquor-cli print NUMBER --pdf FILE [--full-form] [--calibration DX,DY,SX,SY]"));
+        print::Calibration calibration;
+        if (parser.isSet(QStringLiteral("calibration"))) {
+            const auto parsed = print::parseCalibration(parser.value(QStringLiteral("calibration")));
+            if (!parsed)
+                return fail(parsed.error());
+            calibration = *parsed;
+        }
         auto session = Session::open({data_folder::resolve(dir), false, nullptr});
         if (!session)
             return fail(session.error());
@@ -30,11 +41,12 @@ Command printCommand()
             return fail(waybill.error());
         if (Status st = print::installDefaultTemplates(folder); !st)
             return fail(st.error());
-        const auto values = print::FillWaybillForm(waybill->header, waybill->lines, print::waybillTotals(waybill->lines));
-        auto page = print::waybill_template::prepare(folder, values);
-        if (!page)
-            return fail(page.error());
-        if (Status st = page->job(args[0]).writePdf(pdf); !st)
+        auto job = print::waybillPrintJob(
+            folder, {args[0], waybill->header, waybill->lines, print::waybillTotals(waybill->lines)});
+        if (!job)
+            return fail(job.error());
+        job->fullForm = parser.isSet(QStringLiteral("full-form"));
+        if (Status st = job->writePdf(pdf, calibration); !st)
             return fail(st.error());
         return 0;
     };

@@ -194,7 +194,7 @@ PrintJob gridPrintJob(const GridPrint &grid)
 {
     auto shared = std::make_shared<const GridPrint>(grid);
     QPageLayout layout(QPageSize(QPageSize::A4), grid.orientation, QMarginsF(), QPageLayout::Millimeter);
-    return PrintJob{grid.title, layout, [shared](QPagedPaintDevice &device, bool) {
+    return PrintJob{grid.title, layout, [shared](QPagedPaintDevice &device, const PaintOptions &) {
                         const Geometry g(*shared);
                         const QList<GridPage> pages = paginate(*shared);
                         QPainter painter(&device);

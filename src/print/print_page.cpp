@@ -29,26 +29,29 @@ Result<PrintPage> PrintPage::prepare(const Template &tmpl)
     return page;
 }
 
-void PrintPage::paint(QPainter &painter, bool withBackground) const
+void PrintPage::paint(QPainter &painter, bool withBackground, const Calibration &calibration) const
 {
     if (withBackground && !m_background.isNull())
         painter.drawImage(QRectF(QPointF(0, 0), m_template.pageSize()), m_background);
+    painter.save();
+    painter.setTransform(calibration.transform(), true);
     for (const TemplateObject &o : m_template.objects) {
         if (o.kind == TemplateObject::Kind::Text)
             ObjectPainter::paintText(painter, o, o.text, m_template.offset);
         else if (auto it = m_barcodes.constFind(o.name); it != m_barcodes.constEnd())
             it->paint(painter, o.box.translated(m_template.offset));
     }
+    painter.restore();
 }
 
-void PrintPage::paintOn(QPaintDevice &device, bool withBackground) const
+void PrintPage::paintOn(QPaintDevice &device, bool withBackground, const Calibration &calibration) const
 {
     QPainter painter(&device);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.scale(mmToDots(1, device.logicalDpiX()), mmToDots(1, device.logicalDpiY()));
-    paint(painter, withBackground);
+    paint(painter, withBackground, calibration);
 }
 
 QImage PrintPage::toImage(double dotsPerInch, bool withBackground) const
@@ -66,8 +69,12 @@ QImage PrintPage::toImage(double dotsPerInch, bool withBackground) const
 PrintJob PrintPage::job(const QString &title) const
 {
     auto shared = std::make_shared<const PrintPage>(*this);
-    return PrintJob{title, m_template.pageLayout(),
-                    [shared](QPagedPaintDevice &device, bool onScreen) { shared->paintOn(device, onScreen); }};
+    PrintJob job{title, m_template.pageLayout(), [shared](QPagedPaintDevice &device, const PaintOptions &options) {
+                     shared->paintOn(device, options.onScreen, options.calibration);
+                 }};
+    job.onForm = true;
+    job.calibrations = m_calibrations;
+    return job;
 }
 
 } // namespace velquor::print

@@ -24,14 +24,17 @@ public:
     /// Why the form picture is not shown; empty when it is, or when there is none.
     const QString &backgroundNote() const { return m_backgroundNote; }
 
-    /// Paints with the painter in millimetres from the paper's corner. The calibration offset
-    /// moves the objects; the form picture, when wanted, stays where the paper is.
-    void paint(QPainter &painter, bool withBackground) const;
+    /// Paints with the painter in millimetres from the paper's corner. The template's offset and
+    /// then the printer's calibration move the objects; the form picture, when wanted, stays
+    /// where the paper is.
+    void paint(QPainter &painter, bool withBackground, const Calibration &calibration = {}) const;
     /// Paints the sheet on any device whose origin is the paper's corner (a printer or PDF set up
     /// as PrintJob describes, an image), at the device's resolution.
-    void paintOn(QPaintDevice &device, bool withBackground) const;
+    void paintOn(QPaintDevice &device, bool withBackground, const Calibration &calibration = {}) const;
     /// The sheet as a picture, e.g. for a preview thumbnail; `dotsPerInch` is taken as whole dots.
     QImage toImage(double dotsPerInch, bool withBackground) const;
+    /// The printers' calibrations that the page's print jobs honour.
+    void setCalibrations(PrinterCalibrations calibrations) { m_calibrations = std::move(calibrations); }
     /// The sheet as a print job (the page is shared, not copied).
     PrintJob job(const QString &title) const;
 
@@ -40,6 +43,7 @@ private:
     QImage m_background;
     QString m_backgroundNote;
     QHash<QString, Barcode> m_barcodes;
+    PrinterCalibrations m_calibrations;
 };
 
 } // namespace velquor::print

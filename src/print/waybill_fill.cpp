@@ -10,7 +10,7 @@
 namespace velquor::print {
 namespace {
 
-constexpr int printedLines = 5;
+constexpr int printedLines = waybillFormLines;
 
 struct Field
 {
@@ -198,6 +198,25 @@ QString waybillObjectCaption(const QString &name)
             if (name == u8(f.prefix) + QString::number(n))
                 return u8(f.caption) + QString::number(n);
     return {};
+}
+
+const QStringList &waybillLineCaptions()
+{
+    static const QStringList captions = [] {
+        QStringList out;
+        for (const LineField &f : lineFields)
+            out.append(u8(f.caption));
+        return out;
+    }();
+    return captions;
+}
+
+QStringList waybillLineTexts(const QVariantMap &line)
+{
+    QStringList out;
+    for (const LineField &f : lineFields)
+        out.append(lineText(line.value(u8(f.column)), f.format));
+    return out;
 }
 
 QMap<QString, QString> FillWaybillForm(const QVariantMap &header, const QList<QVariantMap> &lines,

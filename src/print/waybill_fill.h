@@ -28,6 +28,13 @@ const QStringList &waybillObjectNames();
 /// What a waybill object shows, in the words of the form ("托运人" for tyr); empty for others.
 QString waybillObjectCaption(const QString &name);
 
+/// How many goods lines the form has rows for.
+constexpr int waybillFormLines = 5;
+/// The goods columns of the form in their order (件数 … 货物品名), and one line's texts in them,
+/// formatted as the form prints them.
+const QStringList &waybillLineCaptions();
+QStringList waybillLineTexts(const QVariantMap &line);
+
 /// The text of each waybill object: from `header` (a cust or shd row, column -> value), the
 /// first five of `lines` (ordered by id) and the grid's `totals`. Objects of absent lines are
 /// left out, so the template's own text shows there.

@@ -49,7 +49,13 @@ Result<PrintPage> prepare(const QString &dataDir, const QMap<QString, QString> &
         return tmpl.status();
     if (Status st = applyValues(*tmpl, values); !st)
         return st;
-    return PrintPage::prepare(*tmpl);
+    auto calibrations = PrinterCalibrations::load(dataDir);
+    if (!calibrations)
+        return calibrations.status();
+    auto page = PrintPage::prepare(*tmpl);
+    if (page)
+        page->setCalibrations(*calibrations);
+    return page;
 }
 
 QMap<QString, QString> sampleValues()

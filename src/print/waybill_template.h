@@ -18,8 +18,9 @@ QString path(const QString &dataDir);
 /// Loads the template afresh and checks that it has every waybill object.
 Result<Template> load(const QString &dataDir);
 
-/// Loads the template, fills it with `values` and prepares the page. Fails, with nothing
-/// printed, when the template is missing or malformed, lacks an object, or a barcode fails.
+/// Loads the template, fills it with `values` and prepares the page with the data folder's
+/// printer calibrations. Fails, with nothing printed, when the template is missing or
+/// malformed, lacks an object, a barcode fails, or the calibrations cannot be read.
 Result<PrintPage> prepare(const QString &dataDir, const QMap<QString, QString> &values);
 
 /// A plausible fill of every object, for previewing a layout.

@@ -1,10 +1,12 @@
 #include "core/waybills/issued_waybill.h"
 #include "print/template_file.h"
 #include "print/waybill_template.h"
+#include "support/pdf_words.h"
 #include "support/temp_session.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -39,13 +41,26 @@ void addWaybill(const QSqlDatabase &db)
                             {id, QString::fromUtf8(goods)});
 }
 
-QString pdfText(const QString &path)
+/// A waybill of twelve lines: goods 货物01 to 货物12, n pieces of 1.5 n kg at 10.25 a kg each.
+void addTwelveLineWaybill(const QSqlDatabase &db)
+{
+    testing::execOrFail(db, "INSERT INTO shd (送货单号, 日期, 状态, 客户名称, 始发站, 目的站, 预付, 到付) "
+                            "VALUES ('202405010012', '2024-05-01', '未打印', '华强电子有限公司', '深圳', '北京', 1, 0)");
+    for (int n = 1; n <= 12; ++n)
+        testing::execOrFail(db,
+                            "INSERT INTO shdsp (送货单号, id, 散数, 单位数量, 数量, 售价, 金额, 名称) "
+                            "VALUES ('202405010012', ?, ?, ?, ?, 10.25, ?, ?)",
+                            {n, n, 1.5 * n, 1.5 * n, 15.375 * n, QString("货物%1").arg(n, 2, 10, QChar('0'))});
+}
+
+int pageCount(const QString &path)
 {
     QProcess p;
-    p.start("pdftotext", {"-layout", path, "-"});
+    p.start("pdfinfo", {path});
     p.waitForFinished(60000);
-    // Some Han characters come out as Kangxi radicals; NFKC folds them back.
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    const QString info = QString::fromUtf8(p.readAllStandardOutput());
+    const auto m = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 } // namespace
@@ -74,13 +89,48 @@ private slots:
         const QString pdf = t.dir.filePath("out.pdf");
         const Run r = cli({"print", "202405010007", "--pdf", pdf, "--data-dir", t.dir.path()});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        const QString text = pdfText(pdf);
+        const QString text = testing::pdfText(pdf);
         QVERIFY2(text.contains("华强电子有限公司"), qPrintable(text));
         QVERIFY(text.contains("仪器配件") && text.contains("6.50") && text.contains("260.00"));
         QCOMPARE(testing::scalarOrFail(t.session->db(), "SELECT 状态 FROM shd").toString(), QString("已收款"));
         // The shipped template was installed on the way, and is never printed with its picture.
         QVERIFY(QFile::exists(print::waybill_template::path(t.dir.path())));
         QVERIFY(!text.contains("Shipper's Name"));
+    }
+
+    void linesBeyondTheFormContinueOnAPageOfTheirOwn_data()
+    {
+        QTest::addColumn<bool>("fullForm");
+        QTest::newRow("overlay") << false;
+        QTest::newRow("full form") << true;
+    }
+    void linesBeyondTheFormContinueOnAPageOfTheirOwn()
+    {
+        QFETCH(bool, fullForm);
+        testing::TempSession t;
+        addTwelveLineWaybill(t.session->db());
+        const QString pdf = t.dir.filePath("out.pdf");
+        QStringList args{"print", "202405010012", "--pdf", pdf, "--data-dir", t.dir.path()};
+        if (fullForm)
+            args << "--full-form";
+        const Run r = cli(args);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(pageCount(pdf), 2);
+        const QString form = testing::pdfText(pdf, 1), more = testing::pdfText(pdf, 2).simplified();
+        // The form: lines 1 to 5, the mark on its last goods row, and the totals of all twelve.
+        QVERIFY2(form.contains("货物05") && !form.contains("货物06") && form.contains("见续页"), qPrintable(form));
+        QVERIFY(form.contains("1199.25"));
+        // The continuation: lines 6 to 12 with their number, pieces and freight, and the same totals.
+        QVERIFY2(more.contains("货物清单续页") && more.contains("打印单号:202405010012") &&
+                     more.contains("托运人:华强电子有限公司") && more.contains("第 2 页,共 2 页"),
+                 qPrintable(more));
+        QVERIFY(!more.contains("货物05"));
+        QVERIFY(more.contains("6 6 9 9 10.25 92.25 货物06"));
+        QVERIFY(more.contains("12 12 18 18 10.25 184.50 货物12"));
+        QVERIFY(more.contains("合计 78 117 1199.25"));
+        // Only the full form carries the form's own captions.
+        QCOMPARE(form.contains("Shipper's Name and Address"), fullForm);
+        QCOMPARE(form.contains("航空货运单"), fullForm);
     }
 
     void failuresAreOneLineAndNonZero_data()

@@ -61,12 +61,12 @@ void ScriptedDialogs::record(bool direct, const print::PrintJob &job)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("printed.pdf"));
     QByteArray pdf;
-    if (job.writePdf(path)) {
+    if (job.writePdf(path, direct && job.onForm ? job.calibrations.forPrinter(job.printer) : print::Calibration())) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             pdf = file.readAll();
     }
-    printed.append({direct, job.title, pdf});
+    printed.append({direct, job.title, pdf, job.printer});
 }
 
 void ScriptedDialogs::previewPrint(QWidget *, const print::PrintJob &job)

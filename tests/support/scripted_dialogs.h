@@ -20,12 +20,14 @@ public:
         QString text;
         Icon icon;
     };
-    /// A print job handed to previewPrint or printDirect, as the PDF of what would be printed.
+    /// A print job handed to previewPrint or printDirect, as the PDF of what would be printed
+    /// (a direct print with its printer's calibration).
     struct Printed
     {
         bool direct;
         QString title;
         QByteArray pdf;
+        QString printer;
     };
 
     QList<Shown> messages;

@@ -38,7 +38,8 @@ public:
     virtual int exec(QDialog *dialog) = 0;
     /// The modal print preview of `job`, from where the user may print it or save it as a PDF.
     virtual void previewPrint(QWidget *parent, const print::PrintJob &job) = 0;
-    /// Prints `job` on the default printer, without any dialog.
+    /// Prints `job` without any dialog on its printer (the default one when it names none),
+    /// with that printer's calibration.
     virtual Status printDirect(const print::PrintJob &job) = 0;
 };
 

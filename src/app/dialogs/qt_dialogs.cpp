@@ -73,12 +73,12 @@ void QtDialogs::previewPrint(QWidget *parent, const print::PrintJob &job)
 
 Status QtDialogs::printDirect(const print::PrintJob &job)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const QPrinterInfo info = job.printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(job.printer);
     if (info.isNull())
-        return Status::failure(QStringLiteral("没有默认打印机，不能打印。"));
+        return Status::failure(job.printer.isEmpty() ? QStringLiteral("没有默认打印机，不能打印。")
+                                                     : QStringLiteral("找不到打印机“%1”，不能打印。").arg(job.printer));
     QPrinter printer(info, QPrinter::HighResolution);
-    job.prepare(printer);
-    job.paint(printer, false);
+    job.print(printer);
     if (printer.printerState() == QPrinter::Error)
         return Status::failure(QStringLiteral("打印机“%1”打印失败。").arg(info.printerName()));
     return Status::success();

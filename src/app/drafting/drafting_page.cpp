@@ -13,7 +13,7 @@
 #include "core/util/text.h"
 #include "core/waybills/numbering.h"
 #include "print/waybill_fill.h"
-#include "print/waybill_template.h"
+#include "print/waybill_print.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -165,22 +165,20 @@ void DraftingPage::issue(PrintStep step)
 
 bool DraftingPage::printForm(PrintStep step, const IssuePreparation &prepared)
 {
-    const auto values = print::FillWaybillForm(m_session.draftHeader().values(), prepared.lines,
-                                               print::waybillTotals(prepared.lines),
-                                               step == PrintStep::Direct ? print::DateStyle::DateOnly
-                                                                         : print::DateStyle::Plain);
-    const auto page = print::waybill_template::prepare(m_session.dataDir(), values);
-    if (!page) {
-        m_dialogs.error(this, page.error());
+    const auto job = print::waybillPrintJob(
+        m_session.dataDir(),
+        {prepared.number, m_session.draftHeader().values(), prepared.lines, print::waybillTotals(prepared.lines),
+         step == PrintStep::Direct ? print::DateStyle::DateOnly : print::DateStyle::Plain});
+    if (!job) {
+        m_dialogs.error(this, job.error());
         return false;
     }
-    const auto job = page->job(QStringLiteral("空运提单 ") + prepared.number);
     if (step == PrintStep::Preview) {
-        m_dialogs.previewPrint(this, job);
+        m_dialogs.previewPrint(this, *job);
         return true;
     }
     // A form that did not reach the printer is not registered as printed.
-    const Status printed = m_dialogs.printDirect(job);
+    const Status printed = m_dialogs.printDirect(*job);
     if (!printed)
         m_dialogs.error(this, printed.error());
     return printed.ok();

@@ -3,10 +3,13 @@
 #include "app/dialogs/dialogs.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
@@ -23,11 +26,16 @@ PrintPreviewDialog::PrintPreviewDialog(print::PrintJob job, Dialogs &dialogs, QW
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setObjectName(QStringLiteral("preview"));
     connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { m_job.paint(*printer, true); });
+            [this](QPrinter *printer) { m_job.paint(*printer, {true, m_job.fullForm && m_job.canDrawForm, {}}); });
+    m_calibration = new QLabel(calibrationText(m_printer));
+    m_calibration->setObjectName(QStringLiteral("calibrationLabel"));
+    m_calibration->setContentsMargins(8, 3, 8, 3);
+    m_calibration->setVisible(m_job.onForm);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildToolBar());
+    layout->addWidget(m_calibration);
     layout->addWidget(m_preview, 1);
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         resize(screen->availableSize() * 0.85);
@@ -44,6 +52,16 @@ QToolBar *PrintPreviewDialog::buildToolBar()
         a->setObjectName(QString::fromLatin1(name));
         connect(a, &QAction::triggered, this, slot);
     };
+    if (m_job.canDrawForm) {
+        auto *output = new QComboBox(bar);
+        output->setObjectName(QStringLiteral("outputCombo"));
+        output->addItems({QStringLiteral("套打"), QStringLiteral("完整运单")});
+        output->setCurrentIndex(m_job.fullForm ? 1 : 0);
+        output->setToolTip(QStringLiteral("套打：只打印数据，印在航空公司的运单上；完整运单：连同运单格式一起打印，用于白纸或PDF"));
+        connect(output, &QComboBox::currentIndexChanged, this, [this](int index) { setFullForm(index == 1); });
+        bar->addWidget(output);
+        bar->addSeparator();
+    }
     add(QStringLiteral("打印(&P)"), "printAction", &PrintPreviewDialog::printWithDialog);
     add(QStringLiteral("保存为PDF"), "pdfAction", &PrintPreviewDialog::saveAsPdf);
     bar->addSeparator();
@@ -64,10 +82,33 @@ void PrintPreviewDialog::printWithDialog()
     dialog.setWindowTitle(QStringLiteral("打印"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    printer.setFullPage(true); // positions count from the paper's edge, whatever was chosen
-    m_job.paint(printer, false);
+    // The form's paper at full size whatever the dialog chose, with the chosen printer's calibration.
+    m_job.print(printer);
+    m_calibration->setText(calibrationText(printer));
     if (printer.printerState() == QPrinter::Error)
         m_dialogs.error(this, QStringLiteral("打印失败。"));
+}
+
+void PrintPreviewDialog::setFullForm(bool on)
+{
+    m_job.fullForm = on;
+    m_job.prepare(m_printer);
+    m_preview->updatePreview();
+    m_preview->fitInView();
+}
+
+QString PrintPreviewDialog::calibrationText(const QPrinter &printer) const
+{
+    if (!m_job.onForm)
+        return {};
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        return QStringLiteral("没有可用的打印机；保存的PDF文件不用打印机校准。");
+    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty())
+        return QStringLiteral("输出到PDF文件：不用打印机校准，按模板位置输出。");
+    const QString name = printer.printerName();
+    if (!m_job.calibrations.has(name))
+        return QStringLiteral("打印机“%1”：未校准，按模板位置打印。").arg(name);
+    return QStringLiteral("打印机“%1”的校准：%2").arg(name, m_job.calibrations.forPrinter(name).describe());
 }
 
 void PrintPreviewDialog::saveAsPdf()

@@ -1,8 +1,10 @@
 #include "app/print/waybill_designer.h"
 
 #include "app/dialogs/dialogs.h"
+#include "app/print/calibration_dialog.h"
 #include "app/print/designer_item.h"
 #include "core/session/session.h"
+#include "print/calibration_sheet.h"
 #include "print/default_templates.h"
 #include "print/print_page.h"
 #include "print/template_file.h"
@@ -12,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QFormLayout>
 #include <QGraphicsPixmapItem>
@@ -24,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -63,7 +67,8 @@ template <size_t N> int indexOf(const Qt::Alignment (&flags)[N], Qt::Alignment a
 } // namespace
 
 WaybillDesigner::WaybillDesigner(print::Template tmpl, QString path, Dialogs &dialogs, QWidget *parent)
-    : QDialog(parent), m_template(std::move(tmpl)), m_path(std::move(path)), m_dialogs(dialogs)
+    : QDialog(parent), m_template(std::move(tmpl)), m_path(std::move(path)),
+      m_dataDir(QFileInfo(m_path).absolutePath()), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("WaybillDesigner"));
     setWindowTitle(QStringLiteral("提单打印设置"));
@@ -83,6 +88,7 @@ WaybillDesigner::WaybillDesigner(print::Template tmpl, QString path, Dialogs &di
     connect(m_scene, &QGraphicsScene::selectionChanged, this, &WaybillDesigner::syncListFromScene);
     resize(1280, 760);
     showCurrent();
+    setPrinters(QPrinterInfo::availablePrinterNames(), QPrinterInfo::defaultPrinterName());
 }
 
 WaybillDesigner::~WaybillDesigner()
@@ -110,6 +116,7 @@ QWidget *WaybillDesigner::buildPanel()
     column->addWidget(m_list, 1);
     column->addWidget(buildObjectBox());
     column->addWidget(buildOffsetBox());
+    column->addWidget(buildCalibrationBox());
 
     auto *samples = new QCheckBox(QStringLiteral("显示示例数据"));
     samples->setObjectName(QStringLiteral("sampleCheck"));
@@ -194,7 +201,7 @@ QWidget *WaybillDesigner::buildObjectBox()
 
 QWidget *WaybillDesigner::buildOffsetBox()
 {
-    auto *box = new QGroupBox(QStringLiteral("整体偏移（校准打印位置）"));
+    auto *box = new QGroupBox(QStringLiteral("模板整体偏移（各打印机通用）"));
     auto *form = new QFormLayout(box);
     m_offsetX = millimetres("offsetXSpin", -50, 50);
     m_offsetY = millimetres("offsetYSpin", -50, 50);
@@ -205,6 +212,99 @@ QWidget *WaybillDesigner::buildOffsetBox()
     connect(m_offsetX, &QDoubleSpinBox::valueChanged, this, &WaybillDesigner::applyOffset);
     connect(m_offsetY, &QDoubleSpinBox::valueChanged, this, &WaybillDesigner::applyOffset);
     return box;
+}
+
+QWidget *WaybillDesigner::buildCalibrationBox()
+{
+    auto *box = new QGroupBox(QStringLiteral("打印机校准"));
+    box->setObjectName(QStringLiteral("calibrationBox"));
+    auto *column = new QVBoxLayout(box);
+    m_printer = new QComboBox;
+    m_printer->setObjectName(QStringLiteral("printerCombo"));
+    connect(m_printer, &QComboBox::currentIndexChanged, this, &WaybillDesigner::showPrinterCalibration);
+    m_printerCalibration = new QLabel;
+    m_printerCalibration->setObjectName(QStringLiteral("printerCalibrationLabel"));
+    m_printerCalibration->setWordWrap(true);
+    m_calibrationButtons = new QWidget;
+    auto *buttons = new QHBoxLayout(m_calibrationButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto button = [&](const QString &text, const char *name, auto slot) {
+        auto *b = new QPushButton(text);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, slot);
+        buttons->addWidget(b);
+    };
+    button(QStringLiteral("打印校准页"), "calibrationSheetButton", &WaybillDesigner::printCalibrationSheet);
+    button(QStringLiteral("输入测量值…"), "readingsButton", &WaybillDesigner::enterReadings);
+    column->addWidget(m_printer);
+    column->addWidget(m_printerCalibration);
+    column->addWidget(m_calibrationButtons);
+    return box;
+}
+
+void WaybillDesigner::setPrinters(const QStringList &printers, const QString &current)
+{
+    m_printer->clear();
+    m_printer->addItems(printers);
+    m_printer->setCurrentIndex(qMax(0, int(printers.indexOf(current))));
+    showPrinterCalibration();
+}
+
+void WaybillDesigner::showPrinterCalibration()
+{
+    const QString printer = m_printer->currentText();
+    m_calibrationButtons->setEnabled(!printer.isEmpty());
+    if (printer.isEmpty()) {
+        m_printerCalibration->setText(QStringLiteral("没有打印机。"));
+        return;
+    }
+    const auto calibrations = print::PrinterCalibrations::load(m_dataDir);
+    if (!calibrations)
+        m_printerCalibration->setText(calibrations.error());
+    else if (!calibrations->has(printer))
+        m_printerCalibration->setText(QStringLiteral("未校准，按模板位置打印。"));
+    else
+        m_printerCalibration->setText(QStringLiteral("在用：%1").arg(calibrations->forPrinter(printer).describe()));
+}
+
+void WaybillDesigner::printCalibrationSheet()
+{
+    const auto calibrations = print::PrinterCalibrations::load(m_dataDir);
+    if (!calibrations) {
+        m_dialogs.error(this, calibrations.error());
+        return;
+    }
+    const Status printed =
+        m_dialogs.printDirect(print::calibrationSheet(m_template.pageLayout(), m_printer->currentText(), *calibrations));
+    if (!printed)
+        m_dialogs.error(this, printed.error());
+}
+
+void WaybillDesigner::enterReadings()
+{
+    const QString printer = m_printer->currentText();
+    const auto calibrations = print::PrinterCalibrations::load(m_dataDir);
+    if (!calibrations) {
+        m_dialogs.error(this, calibrations.error());
+        return;
+    }
+    CalibrationDialog dialog(printer, calibrations->forPrinter(printer), m_template.pageSize(), this);
+    if (m_dialogs.exec(&dialog) != QDialog::Accepted)
+        return;
+    const auto calibration = dialog.calibration();
+    if (!calibration)
+        return;
+    if (Status st = print::PrinterCalibrations::store(m_dataDir, printer, *calibration); !st) {
+        m_dialogs.error(this, st.error());
+        return;
+    }
+    showPrinterCalibration();
+    m_dialogs.message(this,
+                      QStringLiteral("打印机“%1”的校准已保存：%2\n\n现在再打印一张校准页，请核对十字是否落在标注的位置。")
+                          .arg(printer, calibration->describe()),
+                      QStringLiteral("信息"), Dialogs::Icon::Information);
+    printCalibrationSheet();
 }
 
 void WaybillDesigner::buildScene()
@@ -417,6 +517,12 @@ void WaybillDesigner::preview()
         m_dialogs.error(this, page.error());
         return;
     }
+    const auto calibrations = print::PrinterCalibrations::load(m_dataDir);
+    if (!calibrations) {
+        m_dialogs.error(this, calibrations.error());
+        return;
+    }
+    page->setCalibrations(*calibrations);
     m_dialogs.previewPrint(this, page->job(QStringLiteral("提单打印设置 预览")));
 }
 

@@ -11,6 +11,7 @@ class QFontComboBox;
 class QGroupBox;
 class QGraphicsScene;
 class QGraphicsView;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 
@@ -22,8 +23,10 @@ class Session;
 
 /// "提单打印设置": the waybill template over the picture of the blank form. Objects are chosen
 /// in the list or on the sheet, dragged and resized with the mouse or set to the tenth of a
-/// millimetre; font and alignment apply to every chosen object; the calibration offset moves
-/// the whole print. Saving replaces the template file only when the new one is complete.
+/// millimetre; font and alignment apply to every chosen object; the template's offset moves
+/// the whole print on every printer. Saving replaces the template file only when the new one is
+/// complete. Each printer's own calibration is made here too, from a printed calibration sheet,
+/// and kept in the data folder apart from the template.
 class WaybillDesigner : public QDialog
 {
     Q_OBJECT
@@ -41,7 +44,17 @@ public:
     void reject() override;
     void markModified();
 
+    /// The printers offered for calibration, `current` chosen; the system's printers by default.
+    void setPrinters(const QStringList &printers, const QString &current);
+    /// Prints the calibration sheet on the chosen printer.
+    void printCalibrationSheet();
+    /// Asks for the readings of the sheet, keeps the calibration they give for the chosen
+    /// printer, and prints the sheet again for checking.
+    void enterReadings();
+
 private:
+    QWidget *buildCalibrationBox();
+    void showPrinterCalibration();
     QWidget *buildPanel();
     QWidget *buildObjectBox();
     QWidget *buildOffsetBox();
@@ -59,6 +72,7 @@ private:
 
     print::Template m_template;
     QString m_path;
+    QString m_dataDir;
     Dialogs &m_dialogs;
     QList<DesignerItem *> m_items;
     DesignerItem *m_current = nullptr;
@@ -76,6 +90,9 @@ private:
     QLineEdit *m_text = nullptr;
     QDoubleSpinBox *m_offsetX = nullptr, *m_offsetY = nullptr;
     QGroupBox *m_objectBox = nullptr;
+    QComboBox *m_printer = nullptr;
+    QLabel *m_printerCalibration = nullptr;
+    QWidget *m_calibrationButtons = nullptr;
 };
 
 /// "提单打印设置&S": opens the designer on the data folder's waybill template. A missing

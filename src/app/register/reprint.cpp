@@ -5,7 +5,7 @@
 #include "core/register/waybill_status.h"
 #include "core/session/session.h"
 #include "core/waybills/issued_waybill.h"
-#include "print/waybill_template.h"
+#include "print/waybill_print.h"
 
 namespace velquor {
 
@@ -19,13 +19,13 @@ void reprintWaybill(Session &session, Dialogs &dialogs, QWidget *parent, const Q
         dialogs.error(parent, waybill.error());
         return;
     }
-    const auto page = print::waybill_template::prepare(
-        session.dataDir(), print::FillWaybillForm(waybill->header, waybill->lines, totals));
-    if (!page) {
-        dialogs.error(parent, page.error());
+    const auto job =
+        print::waybillPrintJob(session.dataDir(), {number, waybill->header, waybill->lines, totals});
+    if (!job) {
+        dialogs.error(parent, job.error());
         return;
     }
-    dialogs.previewPrint(parent, page->job(QStringLiteral("空运提单 ") + number));
+    dialogs.previewPrint(parent, *job);
     const Outcome marked = waybill_register::markPrinted(session.db(), number);
     if (marked.kind == Outcome::Kind::Failed) {
         dialogs.error(parent, marked.message);
