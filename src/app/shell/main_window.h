@@ -29,6 +29,9 @@ public:
     QMenu *systemMenu() const { return m_systemMenu; }
     void openStatistics();
     void openUserEditor();
+    /// The list window of `table` (sfz, mdz, ddz, kyhb or shr).
+    void openReferenceList(const QString &table);
+    void openCompanyProfile();
     void openHelp();
     void openCalculator();
     void openAbout();

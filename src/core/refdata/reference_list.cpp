@@ -1,0 +1,226 @@
+#include "core/refdata/reference_list.h"
+
+#include "core/data/dialect.h"
+#include "core/session/session.h"
+#include "core/data/sql.h"
+
+namespace velquor {
+namespace {
+
+QList<ReferenceListKind> buildKinds()
+{
+    using C = ReferenceListKind::Column;
+    auto u = [](const char *s) { return QString::fromUtf8(s); };
+    return {
+        {QStringLiteral("sfz"), u("始发站"), {C{u("始发站"), 200}}},
+        {QStringLiteral("mdz"), u("目的站"), {C{u("目的站"), 200}, C{u("三字码"), 150}}},
+        {QStringLiteral("ddz"), u("到达站"), {C{u("到达站"), 200}}},
+        {QStringLiteral("kyhb"), u("航班"), {C{u("航班"), 200}}},
+        // Consignees are listed by the shipper they belong to.
+        {QStringLiteral("shr"),
+         u("托运人"),
+         {C{u("收货人"), 150}, C{u("地址"), 200}, C{u("邮编"), 100}, C{u("电话号码"), 100}, C{u("托运人"), 150}}},
+    };
+}
+
+} // namespace
+
+const QList<ReferenceListKind> &referenceListKinds()
+{
+    static const QList<ReferenceListKind> all = buildKinds();
+    return all;
+}
+
+const ReferenceListKind *findReferenceListKind(const QString &table)
+{
+    for (const ReferenceListKind &k : referenceListKinds())
+        if (k.table.compare(table, Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
+ReferenceList::ReferenceList(Session &session, const ReferenceListKind &kind, QObject *parent)
+    : QAbstractTableModel(parent), m_session(session), m_kind(kind)
+{
+}
+
+Status ReferenceList::reload()
+{
+    const QString table = dialect::quoteIdentifier(m_kind.table);
+    QStringList fields;
+    for (const auto &c : m_kind.columns)
+        fields.append(dialect::quoteIdentifier(c.field));
+    const QString key = dialect::rowId(table);
+    auto query = sql::run(m_session.db(), QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4, %1")
+                                              .arg(key, fields.join(u", "), table,
+                                                   dialect::quoteIdentifier(m_kind.order)));
+    if (!query)
+        return query.status();
+    QList<Row> rows;
+    while (query->next()) {
+        Row row;
+        row.key = query->value(0).toLongLong();
+        for (qsizetype i = 0; i < m_kind.columns.size(); ++i)
+            row.values.insert(m_kind.columns[i].field, query->value(int(i) + 1));
+        rows.append(std::move(row));
+    }
+    beginResetModel();
+    m_rows = std::move(rows);
+    endResetModel();
+    return Status::success();
+}
+
+int ReferenceList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ReferenceList::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_kind.columns.size());
+}
+
+QVariant ReferenceList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_kind.columns.size())
+        return {};
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    return text(index.row(), m_kind.columns[index.column()].field);
+}
+
+QVariant ReferenceList::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section >= 0 && section < m_kind.columns.size()) {
+        if (role == Qt::DisplayRole)
+            return m_kind.columns[section].field;
+        if (role == Qt::TextAlignmentRole)
+            return int(Qt::AlignCenter);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ReferenceList::flags(const QModelIndex &index) const
+{
+    return QAbstractTableModel::flags(index) | (index.isValid() ? Qt::ItemIsEditable : Qt::NoItemFlags);
+}
+
+bool ReferenceList::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_rows.size() ||
+        index.column() >= m_kind.columns.size())
+        return false;
+    Row &row = m_rows[index.row()];
+    const QString &field = m_kind.columns[index.column()].field;
+    const QString typed = value.toString();
+    if (row.values.value(field).toString() == typed)
+        return true;
+    row.values.insert(field, typed);
+    row.dirty = true;
+    emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    return true;
+}
+
+QString ReferenceList::text(int row, const QString &field) const
+{
+    return row >= 0 && row < m_rows.size() ? m_rows[row].values.value(field).toString() : QString();
+}
+
+bool ReferenceList::isPending(int row) const
+{
+    return row >= 0 && row < m_rows.size() && (m_rows[row].key == 0 || m_rows[row].dirty);
+}
+
+bool ReferenceList::hasPending() const
+{
+    for (int r = 0; r < m_rows.size(); ++r)
+        if (isPending(r))
+            return true;
+    return false;
+}
+
+int ReferenceList::addRow()
+{
+    const int at = int(m_rows.size());
+    beginInsertRows({}, at, at);
+    m_rows.append(Row{});
+    endInsertRows();
+    return at;
+}
+
+Status ReferenceList::submitRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return Status::success();
+    Row &r = m_rows[row];
+    if (!r.dirty) {
+        if (r.key == 0)
+            dropRow(row);
+        return Status::success();
+    }
+    const QString table = dialect::quoteIdentifier(m_kind.table);
+    QStringList fields, marks;
+    QVariantList args;
+    for (const auto &c : m_kind.columns) {
+        fields.append(dialect::quoteIdentifier(c.field));
+        // A column nothing was typed into holds an empty text, as an imported empty cell does.
+        const QVariant v = r.values.value(c.field);
+        args.append(v.isNull() ? QStringLiteral("") : v.toString());
+    }
+    if (r.key == 0) {
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            marks.append(QStringLiteral("?"));
+        auto query = sql::run(m_session.db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                  .arg(table, fields.join(u", "), marks.join(u", ")),
+                              args);
+        if (!query)
+            return query.status();
+        r.key = query->lastInsertId().toLongLong();
+    } else {
+        QStringList sets;
+        for (const QString &f : fields)
+            sets.append(f + QStringLiteral(" = ?"));
+        args.append(r.key);
+        if (Status st = sql::exec(m_session.db(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                                      .arg(table, sets.join(u", "), dialect::rowId(table)),
+                                  args);
+            !st)
+            return st;
+    }
+    r.dirty = false;
+    return Status::success();
+}
+
+Status ReferenceList::submitAll()
+{
+    // Backwards, so that dropping an untouched new row does not move the rows still to come.
+    for (int row = int(m_rows.size()) - 1; row >= 0; --row)
+        if (Status st = submitRow(row); !st)
+            return st;
+    return Status::success();
+}
+
+Status ReferenceList::removeRow(int row)
+{
+    if (row < 0 || row >= m_rows.size())
+        return Status::success();
+    if (m_rows[row].key != 0) {
+        const QString table = dialect::quoteIdentifier(m_kind.table);
+        if (Status st = sql::exec(m_session.db(),
+                                  QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, dialect::rowId(table)),
+                                  {m_rows[row].key});
+            !st)
+            return st;
+    }
+    dropRow(row);
+    return Status::success();
+}
+
+void ReferenceList::dropRow(int row)
+{
+    beginRemoveRows({}, row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+} // namespace velquor
