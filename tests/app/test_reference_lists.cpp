@@ -117,7 +117,8 @@ private slots:
         QCOMPARE(grid->columnWidth(0), 200);
         QCOMPARE(grid->columnWidth(1), 150);
 
-        clickCell(grid, 0, 1);
+        QCOMPARE(grid->model()->index(0, 0).data().toString(), u"北京"_s); // names in pinyin order
+        clickCell(grid, 1, 1);
         typeText(u"PVG"_s); // typing starts the cell editor
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         click(&window, "BitBtn1"); // "&A增加": the grid is on the new row, typing
@@ -204,8 +205,11 @@ private slots:
         for (int r = 0; r < grid->model()->rowCount(); ++r)
             shown.append(grid->model()->index(r, 0).data().toString() + u'|' +
                          grid->model()->index(r, 1).data().toString());
-        QCOMPARE(shown.join(u';'), contents(db, u"SELECT 目的站, 三字码 FROM mdz ORDER BY 目的站"_s));
         QCOMPARE(contents(db, u"SELECT 目的站, 三字码 FROM mdz ORDER BY rowid"_s), rows);
+        QStringList stored = rows.split(u';');
+        stored.sort();
+        shown.sort();
+        QCOMPARE(shown, stored);
         QVERIFY(bar->isHidden());
         QCOMPARE(bar->value(), 0);
         if (caption.isEmpty()) {

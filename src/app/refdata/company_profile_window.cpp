@@ -39,6 +39,7 @@ CompanyProfileWindow::CompanyProfileWindow(Session &session, Dialogs &dialogs, Q
         const QString name = QString::fromUtf8(column);
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("DBEdit%1").arg(row + 1));
+        edit->setMinimumWidth(320);
         identity->addWidget(new QLabel(name + QStringLiteral("："), this), row, 0, Qt::AlignRight);
         identity->addWidget(edit, row, 1);
         connect(edit, &QLineEdit::textEdited, this, [this, name](const QString &text) { change(name, text); });
@@ -137,8 +138,10 @@ void CompanyProfileWindow::reload()
     if (Status st = m_session.reloadProfile(); !st)
         m_dialogs.error(this, st.error());
     const CompanyProfile &profile = m_session.profile();
-    for (const auto &[column, edit] : m_edits)
+    for (const auto &[column, edit] : m_edits) {
         edit->setText(profile.text(column));
+        edit->setCursorPosition(0); // a long name shows its beginning
+    }
     for (const auto &[column, box] : m_checks)
         box->setChecked(profile.flag(column));
     showMode(profile.numberingMode());

@@ -4,6 +4,10 @@
 #include "core/session/session.h"
 #include "core/data/sql.h"
 
+#include <QCollator>
+
+#include <algorithm>
+
 namespace velquor {
 namespace {
 
@@ -64,6 +68,11 @@ Status ReferenceList::reload()
             row.values.insert(m_kind.columns[i].field, query->value(int(i) + 1));
         rows.append(std::move(row));
     }
+    // Names read in pinyin order; equal names stay in the order they were added.
+    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
+        return collator.compare(a.values.value(m_kind.order).toString(), b.values.value(m_kind.order).toString()) < 0;
+    });
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
