@@ -153,7 +153,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto *grid = window.findChild<QTableView *>(u"DBGridEh1"_s);
         click(&window, "BitBtn1");
+        click(&window, "BitBtn1"); // the first new row, left blank, gives way to the second
         QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->currentIndex().row(), 2);
         clickCell(grid, 0, 0);
         QCOMPARE(grid->model()->rowCount(), 2);
         click(&window, "BitBtn3");

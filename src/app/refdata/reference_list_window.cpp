@@ -134,8 +134,20 @@ void ReferenceListWindow::onCurrentRowChanged(int current, int previous)
 void ReferenceListWindow::addRow()
 {
     m_grid->finishEditing();
-    const int row = m_list->addRow();
-    m_grid->setCurrentIndex(m_list->index(row, 0));
+    // The row being left is written first (or dropped, when it is a new one left blank), so that
+    // the new row's place is known before the grid moves to it.
+    m_quiet = true;
+    const Status st = m_list->submitRow(m_grid->currentIndex().row());
+    if (st) {
+        const int row = m_list->addRow();
+        m_grid->setCurrentIndex(m_list->index(row, 0));
+    }
+    m_quiet = false;
+    if (!st) {
+        m_dialogs.error(this, st.error());
+        return;
+    }
+    const int row = m_grid->currentIndex().row();
     m_grid->setFocus();
     m_grid->edit(m_list->index(row, 0));
 }
