@@ -3,10 +3,7 @@
 #include "core/data/dialect.h"
 #include "core/session/session.h"
 #include "core/data/sql.h"
-
-#include <QCollator>
-
-#include <algorithm>
+#include "core/util/name_order.h"
 
 namespace velquor {
 namespace {
@@ -69,10 +66,7 @@ Status ReferenceList::reload()
         rows.append(std::move(row));
     }
     // Names read in pinyin order; equal names stay in the order they were added.
-    QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row &a, const Row &b) {
-        return collator.compare(a.values.value(m_kind.order).toString(), b.values.value(m_kind.order).toString()) < 0;
-    });
+    text::sortByName(rows, [this](const Row &r) { return r.values.value(m_kind.order).toString(); });
     beginResetModel();
     m_rows = std::move(rows);
     endResetModel();
