@@ -1,6 +1,7 @@
 #include "app/refdata/reference_list_window.h"
 
 #include "app/dialogs/dialogs.h"
+#include "app/widgets/grid_columns.h"
 #include "core/session/session.h"
 #include "core/refdata/reference_list.h"
 #include "core/refdata/spreadsheet_import.h"
@@ -67,11 +68,10 @@ ReferenceListWindow::ReferenceListWindow(Session &session, Dialogs &dialogs, con
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
     m_grid->verticalHeader()->setFixedWidth(14);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    applyColumnTable(m_grid, listKind->columns);
     int width = 0;
-    for (int c = 0; c < listKind->columns.size(); ++c) {
-        m_grid->setColumnWidth(c, listKind->columns[c].width);
-        width += listKind->columns[c].width;
-    }
+    for (const GridColumn &c : listKind->columns)
+        width += c.width;
 
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("pgb"));

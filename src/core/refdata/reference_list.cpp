@@ -1,7 +1,7 @@
 #include "core/refdata/reference_list.h"
 
 #include "core/data/dialect.h"
-#include "core/session/session.h"
+#include "core/context/context.h"
 #include "core/data/sql.h"
 #include "core/util/name_order.h"
 
@@ -10,17 +10,18 @@ namespace {
 
 QList<ReferenceListKind> buildKinds()
 {
-    using C = ReferenceListKind::Column;
     auto u = [](const char *s) { return QString::fromUtf8(s); };
+    // Titles are the column names.
+    auto C = [&](const char *name, int width) { return GridColumn::text(u(name), {}, width); };
     return {
-        {QStringLiteral("sfz"), u("始发站"), {C{u("始发站"), 200}}},
-        {QStringLiteral("mdz"), u("目的站"), {C{u("目的站"), 200}, C{u("三字码"), 150}}},
-        {QStringLiteral("ddz"), u("到达站"), {C{u("到达站"), 200}}},
-        {QStringLiteral("kyhb"), u("航班"), {C{u("航班"), 200}}},
+        {QStringLiteral("sfz"), u("始发站"), {C("始发站", 200)}},
+        {QStringLiteral("mdz"), u("目的站"), {C("目的站", 200), C("三字码", 150)}},
+        {QStringLiteral("ddz"), u("到达站"), {C("到达站", 200)}},
+        {QStringLiteral("kyhb"), u("航班"), {C("航班", 200)}},
         // Consignees are listed by the shipper they belong to.
         {QStringLiteral("shr"),
          u("托运人"),
-         {C{u("收货人"), 150}, C{u("地址"), 200}, C{u("邮编"), 100}, C{u("电话号码"), 100}, C{u("托运人"), 150}}},
+         {C("收货人", 150), C("地址", 200), C("邮编", 100), C("电话号码", 100), C("托运人", 150)}},
     };
 }
 
@@ -40,8 +41,8 @@ const ReferenceListKind *findReferenceListKind(const QString &table)
     return nullptr;
 }
 
-ReferenceList::ReferenceList(Session &session, const ReferenceListKind &kind, QObject *parent)
-    : QAbstractTableModel(parent), m_session(session), m_kind(kind)
+ReferenceList::ReferenceList(const Context &context, const ReferenceListKind &kind, QObject *parent)
+    : TableModel(kind.columns, parent), m_context(context), m_kind(kind)
 {
 }
 
@@ -52,7 +53,7 @@ Status ReferenceList::reload()
     for (const auto &c : m_kind.columns)
         fields.append(dialect::quoteIdentifier(c.field));
     const QString key = dialect::rowId(table);
-    auto query = sql::run(m_session.db(), QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4, %1")
+    auto query = sql::run(m_context.db(), QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4, %1")
                                               .arg(key, fields.join(u", "), table,
                                                    dialect::quoteIdentifier(m_kind.order)));
     if (!query)
@@ -73,39 +74,21 @@ Status ReferenceList::reload()
     return Status::success();
 }
 
-int ReferenceList::rowCount(const QModelIndex &parent) const
+QVariant ReferenceList::cell(int row, int column) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
-int ReferenceList::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_kind.columns.size());
-}
-
-QVariant ReferenceList::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_kind.columns.size())
-        return {};
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return {};
-    return text(index.row(), m_kind.columns[index.column()].field);
+    return m_rows[row].values.value(m_kind.columns[column].field);
 }
 
 QVariant ReferenceList::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && section >= 0 && section < m_kind.columns.size()) {
-        if (role == Qt::DisplayRole)
-            return m_kind.columns[section].field;
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-    }
-    return QAbstractTableModel::headerData(section, orientation, role);
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole)
+        return int(Qt::AlignCenter);
+    return TableModel::headerData(section, orientation, role);
 }
 
 Qt::ItemFlags ReferenceList::flags(const QModelIndex &index) const
 {
-    return QAbstractTableModel::flags(index) | (index.isValid() ? Qt::ItemIsEditable : Qt::NoItemFlags);
+    return TableModel::flags(index) | (index.isValid() ? Qt::ItemIsEditable : Qt::NoItemFlags);
 }
 
 bool ReferenceList::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -173,7 +156,7 @@ Status ReferenceList::submitRow(int row)
     if (r.key == 0) {
         for (qsizetype i = 0; i < fields.size(); ++i)
             marks.append(QStringLiteral("?"));
-        auto query = sql::run(m_session.db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        auto query = sql::run(m_context.db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                                   .arg(table, fields.join(u", "), marks.join(u", ")),
                               args);
         if (!query)
@@ -184,7 +167,7 @@ Status ReferenceList::submitRow(int row)
         for (const QString &f : fields)
             sets.append(f + QStringLiteral(" = ?"));
         args.append(r.key);
-        if (Status st = sql::exec(m_session.db(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+        if (Status st = sql::exec(m_context.db(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                                       .arg(table, sets.join(u", "), dialect::rowId(table)),
                                   args);
             !st)
@@ -209,7 +192,7 @@ Status ReferenceList::removeRow(int row)
         return Status::success();
     if (m_rows[row].key != 0) {
         const QString table = dialect::quoteIdentifier(m_kind.table);
-        if (Status st = sql::exec(m_session.db(),
+        if (Status st = sql::exec(m_context.db(),
                                   QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, dialect::rowId(table)),
                                   {m_rows[row].key});
             !st)

@@ -1,27 +1,23 @@
 #pragma once
 
+#include "core/model/table_model.h"
 #include "core/util/result.h"
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QVariantMap>
 
 namespace velquor {
 
-class Session;
+class Context;
 
 /// One of the small lists behind the draft's pick-lists (origins, destinations, arrivals, flights,
-/// consignees): its table, the column it is ordered by and the grid's columns with their widths.
+/// consignees): its table, the column it is ordered by and the grid's columns (titled by their
+/// names) with their widths.
 struct ReferenceListKind
 {
-    struct Column
-    {
-        QString field;
-        int width;
-    };
     QString table;
     QString order;
-    QList<Column> columns;
+    QList<GridColumn> columns;
 };
 
 /// sfz, mdz, ddz, kyhb and shr.
@@ -32,19 +28,17 @@ const ReferenceListKind *findReferenceListKind(const QString &table);
 /// submitRow() (the grid calls it when the current row changes) or submitAll(); deleting a row
 /// deletes it from the table at once. Rows carry the table's hidden row key, since these tables
 /// have no key column of their own and names may repeat.
-class ReferenceList : public QAbstractTableModel
+class ReferenceList : public TableModel
 {
     Q_OBJECT
 public:
-    ReferenceList(Session &session, const ReferenceListKind &kind, QObject *parent = nullptr);
+    /// `kind` is one of referenceListKinds().
+    ReferenceList(const Context &context, const ReferenceListKind &kind, QObject *parent = nullptr);
 
     const ReferenceListKind &kind() const { return m_kind; }
-    /// Re-reads the table in list order; pending changes are dropped.
-    Status reload();
+    /// Re-reads the table in list order (names in pinyin order); pending changes are dropped.
+    [[nodiscard]] Status reload();
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
@@ -57,11 +51,15 @@ public:
     /// Appends an empty row (written once something is typed into it); returns its index.
     int addRow();
     /// Writes the row when it has changes. A new row nothing was typed into is dropped instead.
-    Status submitRow(int row);
+    [[nodiscard]] Status submitRow(int row);
     /// Writes every pending row.
-    Status submitAll();
+    [[nodiscard]] Status submitAll();
     /// Deletes the row from the table at once; a row not yet written is only dropped.
-    Status removeRow(int row);
+    [[nodiscard]] Status removeRow(int row);
+
+protected:
+    int rows() const override { return int(m_rows.size()); }
+    QVariant cell(int row, int column) const override;
 
 private:
     struct Row
@@ -72,8 +70,8 @@ private:
     };
     void dropRow(int row);
 
-    Session &m_session;
-    ReferenceListKind m_kind;
+    const Context &m_context;
+    const ReferenceListKind &m_kind;
     QList<Row> m_rows;
 };
 
