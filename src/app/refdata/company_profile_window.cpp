@@ -2,6 +2,7 @@
 
 #include "app/dialogs/dialogs.h"
 #include "app/shell/focus_navigator.h"
+#include "app/widgets/field_binder.h"
 #include "core/session/session.h"
 #include "core/refdata/profile_store.h"
 
@@ -31,6 +32,8 @@ CompanyProfileWindow::CompanyProfileWindow(Session &session, Dialogs &dialogs, Q
 {
     setObjectName(QStringLiteral("Txhdwform"));
     setWindowTitle(QStringLiteral("公司资料"));
+    // The boxes are written together by "&S保存" (or a Yes when closing), not as each is left.
+    m_binder = new FieldBinder(this);
 
     auto *identity = new QGridLayout;
     int row = 0;
@@ -42,8 +45,8 @@ CompanyProfileWindow::CompanyProfileWindow(Session &session, Dialogs &dialogs, Q
         edit->setMinimumWidth(320);
         identity->addWidget(new QLabel(name + QStringLiteral("："), this), row, 0, Qt::AlignRight);
         identity->addWidget(edit, row, 1);
-        connect(edit, &QLineEdit::textEdited, this, [this, name](const QString &text) { change(name, text); });
-        m_edits.append({name, edit});
+        connect(edit, &QLineEdit::textEdited, this, [this] { change(); });
+        m_binder->line(name, edit);
         ++row;
     }
 
@@ -80,8 +83,8 @@ CompanyProfileWindow::CompanyProfileWindow(Session &session, Dialogs &dialogs, Q
     auto *prefix = new QLineEdit(modes);
     prefix->setObjectName(QStringLiteral("zdgs"));
     modeLayout->addWidget(prefix, 2, 1);
-    m_edits.append({prefixColumn, prefix});
-    connect(prefix, &QLineEdit::textEdited, this, [this](const QString &text) { change(prefixColumn, text); });
+    m_binder->line(prefixColumn, prefix);
+    connect(prefix, &QLineEdit::textEdited, this, [this] { change(); });
     connect(m_modes, &QButtonGroup::idClicked, this,
             [this](int clicked) { change(modeColumn, m_modes->button(clicked)->text()); });
 
@@ -93,10 +96,9 @@ CompanyProfileWindow::CompanyProfileWindow(Session &session, Dialogs &dialogs, Q
           std::tuple{"DBCheckBox5", "是否删除", "打印空运单后删除空运货物清单"}}) {
         auto *box = new QCheckBox(QString::fromUtf8(caption), this);
         box->setObjectName(QString::fromLatin1(name));
-        const QString field = QString::fromUtf8(column);
-        connect(box, &QCheckBox::clicked, this, [this, field](bool on) { change(field, on ? 1 : 0); });
+        connect(box, &QCheckBox::clicked, this, [this] { change(); });
         switches->addWidget(box);
-        m_checks.append({field, box});
+        m_binder->check(QString::fromUtf8(column), box);
     }
 
     auto *right = new QVBoxLayout;
@@ -138,12 +140,10 @@ void CompanyProfileWindow::reload()
     if (Status st = m_session.reloadProfile(); !st)
         m_dialogs.error(this, st.error());
     const CompanyProfile &profile = m_session.profile();
-    for (const auto &[column, edit] : m_edits) {
-        edit->setText(profile.text(column));
-        edit->setCursorPosition(0); // a long name shows its beginning
-    }
-    for (const auto &[column, box] : m_checks)
-        box->setChecked(profile.flag(column));
+    m_binder->show([&profile](const QString &column) { return profile.text(column); });
+    for (const QString &column : m_binder->columns())
+        if (QLineEdit *box = m_binder->lineBox(column))
+            box->setCursorPosition(0); // a long name shows its beginning
     showMode(profile.numberingMode());
     showLogo(profile.value(logoColumn).toByteArray());
     m_changes.clear();
@@ -152,7 +152,8 @@ void CompanyProfileWindow::reload()
 
 void CompanyProfileWindow::change(const QString &column, const QVariant &value)
 {
-    m_changes.insert(column, value);
+    if (!column.isEmpty())
+        m_changes.insert(column, value);
     m_editing = true;
 }
 
@@ -177,7 +178,7 @@ void CompanyProfileWindow::showLogo(const QByteArray &png)
 
 void CompanyProfileWindow::addLogo()
 {
-    m_editing = true;
+    change();
     const QString path = m_dialogs.openFile(this, QStringLiteral("打开"), QString(), QString());
     if (path.isEmpty())
         return;
@@ -198,7 +199,14 @@ void CompanyProfileWindow::removeLogo()
 
 bool CompanyProfileWindow::save()
 {
-    const auto written = profile_store::save(m_session.db(), m_session.profile().rowId(), m_changes);
+    if (!m_editing)
+        return true;
+    QVariantMap changes = m_changes;
+    for (const QString &column : m_binder->columns()) {
+        const QString text = m_binder->text(column);
+        changes.insert(column, m_binder->isCheck(column) ? QVariant(text.toInt()) : QVariant(text));
+    }
+    const auto written = profile_store::save(m_session.db(), m_session.profile().rowId(), changes);
     if (!written) {
         m_dialogs.error(this, written.error());
         return false;

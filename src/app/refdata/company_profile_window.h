@@ -5,13 +5,12 @@
 #include <QVariantMap>
 
 class QButtonGroup;
-class QCheckBox;
 class QLabel;
-class QLineEdit;
 
 namespace velquor {
 
 class Dialogs;
+class FieldBinder;
 class Session;
 
 /// The company profile window (Txhdwform): the agent's names and contact data, its logo, the
@@ -36,17 +35,17 @@ public:
     void done(int result) override;
 
 private:
-    void change(const QString &column, const QVariant &value);
+    /// Puts the row in edit; `column` (the logo or the numbering mode) is written with the boxes.
+    void change(const QString &column = {}, const QVariant &value = {});
     void showLogo(const QByteArray &png);
     void showMode(const QString &mode);
 
     Session &m_session;
     Dialogs &m_dialogs;
-    QVariantMap m_changes;
+    QVariantMap m_changes; ///< the logo and the numbering mode, when changed
     bool m_editing = false;
 
-    QList<QPair<QString, QLineEdit *>> m_edits;
-    QList<QPair<QString, QCheckBox *>> m_checks;
+    FieldBinder *m_binder = nullptr;
     QLabel *m_logo = nullptr;
     QButtonGroup *m_modes = nullptr;
 };
