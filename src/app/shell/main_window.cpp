@@ -3,6 +3,8 @@
 #include "app/dialogs/dialogs.h"
 #include "app/drafting/drafting_page.h"
 #include "app/drafting/shipper_panel.h"
+#include "app/refdata/company_profile_window.h"
+#include "app/refdata/reference_list_window.h"
 #include "app/register/register_page.h"
 #include "app/register/reprint.h"
 #include "app/shell/focus_navigator.h"
@@ -152,12 +154,12 @@ void MainWindow::buildMenu()
     item(QStringLiteral("帮助"), [this] { openHelp(); });
     item(divider, [] {});
     item(QStringLiteral("用户管理"), [this] { openUserEditor(); });
-    item(QStringLiteral("公司资料"), nullptr);
-    item(QStringLiteral("始发站"), nullptr);
-    item(QStringLiteral("目的站"), nullptr);
-    item(QStringLiteral("收货人"), nullptr);
-    item(QStringLiteral("到达站"), nullptr);
-    item(QStringLiteral("航班"), nullptr);
+    item(QStringLiteral("公司资料"), [this] { openCompanyProfile(); });
+    item(QStringLiteral("始发站"), [this] { openReferenceList(QStringLiteral("sfz")); });
+    item(QStringLiteral("目的站"), [this] { openReferenceList(QStringLiteral("mdz")); });
+    item(QStringLiteral("收货人"), [this] { openReferenceList(QStringLiteral("shr")); });
+    item(QStringLiteral("到达站"), [this] { openReferenceList(QStringLiteral("ddz")); });
+    item(QStringLiteral("航班"), [this] { openReferenceList(QStringLiteral("kyhb")); });
     item(divider, [] {});
     item(QStringLiteral("数据备份"), nullptr);
     item(QStringLiteral("数据恢复"), nullptr);
@@ -275,6 +277,20 @@ void MainWindow::openCalculator()
             return;
     }
     m_dialogs.message(this, QStringLiteral("本机没有安装计算器程序。"));
+}
+
+void MainWindow::openReferenceList(const QString &table)
+{
+    ReferenceListWindow window(m_session, m_dialogs, table, this);
+    m_dialogs.exec(&window);
+}
+
+void MainWindow::openCompanyProfile()
+{
+    CompanyProfileWindow window(m_session, m_dialogs, this);
+    m_dialogs.exec(&window);
+    // The number shown follows a changed numbering mode or prefix.
+    m_drafting->refreshNumber();
 }
 
 void MainWindow::openAbout()

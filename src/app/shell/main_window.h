@@ -35,6 +35,9 @@ public:
     /// The statistics window, made on first use and kept for the run.
     StatisticsWindow &statistics();
     void openUserEditor();
+    /// The list window of `table` (sfz, mdz, ddz, kyhb or shr).
+    void openReferenceList(const QString &table);
+    void openCompanyProfile();
     void openHelp();
     void openCalculator();
     void openAbout();
