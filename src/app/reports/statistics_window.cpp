@@ -65,7 +65,7 @@ print::PrintJob chartPrintJob(const QString &title, QChartView *view)
 {
     QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(), QPageLayout::Millimeter);
     QPointer<QChartView> chart(view);
-    return {title, layout, [title, chart, font = view->font()](QPagedPaintDevice &device, bool) {
+    return {title, layout, [title, chart, font = view->font()](QPagedPaintDevice &device, const print::PaintOptions &) {
                 if (!chart)
                     return;
                 QPainter painter(&device);
