@@ -1,3 +1,4 @@
+#include "cli/backup_command.h"
 #include "cli/capitals_command.h"
 #include "cli/command.h"
 #include "cli/import_command.h"
@@ -19,6 +20,8 @@ QList<Command> commands()
         printCommand(),
         reportCommand(),
         importCommand(),
+        backupCommand(),
+        restoreCommand(),
     };
 }
 

@@ -290,6 +290,14 @@ void RegisterPage::showEvent(QShowEvent *event)
     }
 }
 
+void RegisterPage::refreshPickLists()
+{
+    // Read when the page is next shown, as at start.
+    m_pickListsRead = isVisible();
+    if (m_pickListsRead)
+        readPickLists();
+}
+
 void RegisterPage::readPickLists()
 {
     auto lists = waybill_register::readPickLists(m_session.db());

@@ -34,6 +34,8 @@ public:
 
     /// The date pickers at start-up: sfd 30 days before today, std today; the boxes stay empty.
     void resetDates();
+    /// Reads the filter pick-lists again (after a restore replaced the data).
+    void refreshPickLists();
     /// 送货单号 of the current register row; empty when the list is empty.
     QString currentWaybill() const;
     /// Where "复制 空运单货物&C" copies to: the shipper the drafting page shows.

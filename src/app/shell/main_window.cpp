@@ -3,19 +3,22 @@
 #include "app/dialogs/dialogs.h"
 #include "app/drafting/drafting_page.h"
 #include "app/drafting/shipper_panel.h"
+#include "app/maintenance/backup_dialog.h"
+#include "app/maintenance/restore_dialog.h"
 #include "app/refdata/company_profile_window.h"
 #include "app/refdata/reference_list_window.h"
 #include "app/register/register_page.h"
 #include "app/register/reprint.h"
+#include "app/reports/statistics_window.h"
 #include "app/shell/focus_navigator.h"
 #include "app/shell/login_dialog.h"
 #include "app/shell/look.h"
 #include "app/shell/notice_dialog.h"
-#include "app/reports/statistics_window.h"
 #include "app/shell/user_editor.h"
 #include "core/data/data_folder.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
+#include "core/maintenance/backup.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_lines.h"
 #include "core/reports/report_columns.h"
@@ -24,6 +27,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QDesktopServices>
@@ -77,6 +81,7 @@ MainWindow::MainWindow(Session &session, Dialogs &dialogs, QWidget *parent)
     connect(m_drafting, &DraftingPage::showShippersToggled, this, &MainWindow::setShippersVisible);
     connect(this, &MainWindow::activated, m_drafting, &DraftingPage::resetDatePickers);
     connectPages();
+    connect(&m_session, &Session::reopened, this, &MainWindow::onReopened);
 
     // Commands placed out of sight that still answer their Alt keys. "&X 退出" closes the window
     // as "关闭 &X" does, so that button's Alt+X serves both: a second Alt+X would make the letter
@@ -161,8 +166,8 @@ void MainWindow::buildMenu()
     item(QStringLiteral("到达站"), [this] { openReferenceList(QStringLiteral("ddz")); });
     item(QStringLiteral("航班"), [this] { openReferenceList(QStringLiteral("kyhb")); });
     item(divider, [] {});
-    item(QStringLiteral("数据备份"), nullptr);
-    item(QStringLiteral("数据恢复"), nullptr);
+    item(QStringLiteral("数据备份"), [this] { openBackup(); });
+    item(QStringLiteral("数据恢复"), [this] { openRestore(); });
     item(divider, [] {});
     item(QStringLiteral("计算器"), [this] { openCalculator(); });
     item(QStringLiteral("关于"), [this] { openAbout(); });
@@ -197,13 +202,32 @@ bool MainWindow::start()
     prepareBackupFolder();
     applyLook(*qApp, m_session.profile().standardLook());
     m_drafting->followShipper(m_session.draftHeader().shipperName());
+    m_started = true;
     return true;
 }
 
 void MainWindow::prepareBackupFolder()
 {
     // A folder that cannot be created shows up when the backup itself runs.
+    m_backupFolder = data_folder::dayBackupFolder(m_session.dataDir(), m_session.today());
     data_folder::ensureDayBackupFolder(m_session.dataDir(), m_session.today());
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_started) {
+        m_started = false;
+        // A value typed but not saved yet belongs in the copy.
+        Status st = m_session.draftHeader().post();
+        if (st) {
+            // The start day's folder even past midnight; made again should it have gone.
+            QDir().mkpath(m_backupFolder);
+            st = maintenance::BackupTo(m_session.db(), m_backupFolder, m_session.clock().now());
+        }
+        if (!st)
+            m_dialogs.message(this, st.error());
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::onNoticeTick()
@@ -291,6 +315,40 @@ void MainWindow::openCompanyProfile()
     m_dialogs.exec(&window);
     // The number shown follows a changed numbering mode or prefix.
     m_drafting->refreshNumber();
+}
+
+void MainWindow::openBackup()
+{
+    BackupDialog dialog(m_session, m_dialogs, this);
+    m_dialogs.exec(&dialog);
+}
+
+void MainWindow::openRestore()
+{
+    if (!m_session.allows(rights::Guard::Restore)) {
+        m_dialogs.message(this, rights::refusal(rights::Guard::Restore));
+        return;
+    }
+    RestoreDialog dialog(m_session, m_dialogs, m_restoreSource, this);
+    m_dialogs.exec(&dialog);
+    m_restoreSource = dialog.source();
+    // The logged-in user is gone from the restored users: whoever goes on logs in again.
+    if (m_started && m_session.user().rowId == 0) {
+        LoginDialog login(m_session, m_dialogs, this);
+        if (m_dialogs.exec(&login) != QDialog::Accepted) {
+            close();
+            return;
+        }
+        m_loginName = login.typedName();
+    }
+}
+
+void MainWindow::onReopened()
+{
+    m_shippers->reload();
+    m_drafting->prepare();
+    m_register->refreshPickLists();
+    m_drafting->followShipper(m_session.draftHeader().shipperName());
 }
 
 void MainWindow::openAbout()

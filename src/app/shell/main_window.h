@@ -41,6 +41,11 @@ public:
     void openHelp();
     void openCalculator();
     void openAbout();
+    /// "数据备份" and "数据恢复" (the latter for 管理 and 财务 only).
+    void openBackup();
+    void openRestore();
+    /// The day's backup folder of the start date, where closing backs up.
+    const QString &dayBackupFolder() const { return m_backupFolder; }
     /// Shows or hides the shipper panel ("显示客户").
     void setShippersVisible(bool visible);
     /// The start-up notice, unless the user switched it off.
@@ -52,6 +57,8 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    /// Closing backs the data file up into the start day's folder first.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildMenu();
@@ -60,6 +67,8 @@ private:
     QWidget *buildBar();
     void onNoticeTick();
     void prepareBackupFolder();
+    /// The data file was replaced by a restore: every page re-reads it.
+    void onReopened();
 
     Session &m_session;
     Dialogs &m_dialogs;
@@ -73,6 +82,9 @@ private:
     StatisticsWindow *m_statistics = nullptr;
     QTimer *m_noticeTimer = nullptr;
     int m_ticks = 0;
+    bool m_started = false;
+    QString m_backupFolder;
+    QString m_restoreSource;
 };
 
 } // namespace velquor

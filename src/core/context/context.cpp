@@ -41,6 +41,40 @@ Status Context::openData(const Options &options)
     return reloadProfile();
 }
 
+Status Context::reopenData(const std::function<Status()> &whileClosed)
+{
+    // The background check of the pages holds a connection of its own: it ends first. A damaged
+    // current file is no reason to stop, it is what a restore may mend.
+    [[maybe_unused]] const Status current = fileCheck();
+    db().close();
+    const Status outcome = whileClosed ? whileClosed() : Status::success();
+    if (Status st = database::reopen(m_connection); !st)
+        return outcome ? st : Status::failure(outcome.error() + u'\n' + st.error());
+    // A restored file was checked in full before it took the old one's place.
+    if (outcome)
+        m_pageVerdict = data_file::Verdict();
+
+    QStringList errors;
+    if (Status st = reloadProfile(); !st)
+        errors.append(st.error());
+    if (m_user.rowId != 0) {
+        const auto list = users::all(db());
+        if (!list)
+            errors.append(list.error());
+        const auto key = [](const QString &name) { return name.trimmed().toUpper(); };
+        User kept;
+        for (const User &u : list ? *list : QList<User>())
+            if (key(u.name) == key(m_user.name)) {
+                kept = u;
+                break;
+            }
+        m_user = kept;
+    }
+    if (!outcome)
+        return outcome;
+    return errors.isEmpty() ? Status::success() : Status::failure(errors.join(u'\n'));
+}
+
 Status Context::fileCheck()
 {
     if (!m_pageVerdict)

@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -62,6 +63,11 @@ protected:
     /// Resolves the data folder, opens (or creates) its data file, refusing one that fails its
     /// check, and reads the company profile.
     [[nodiscard]] Status openData(const Options &options);
+    /// Closes the data connection, runs `whileClosed` (a restore replacing the data file), opens
+    /// the file again as at start-up and reads the profile and the user again: the user is kept
+    /// when still present and cleared (rowId 0) otherwise. Returns `whileClosed`'s failure, or the
+    /// reopening's; the connection is open again afterwards unless the reopening failed.
+    [[nodiscard]] Status reopenData(const std::function<Status()> &whileClosed);
 
 private:
     QString m_connection;

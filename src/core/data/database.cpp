@@ -114,4 +114,24 @@ void close(const QString &connectionName)
     QSqlDatabase::removeDatabase(connectionName);
 }
 
+Status reopen(const QString &connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isValid())
+        return Status::failure(QStringLiteral("数据连接“%1”不存在。").arg(connectionName));
+    db.close();
+    const QString path = db.databaseName();
+    // Its pages were read by whoever replaced it; the structure and the disk are checked again.
+    if (const data_file::Verdict verdict = data_file::checkDataFile(path, data_file::Use::Write, data_file::Depth::Structure);
+        !verdict.ok())
+        return verdict.status();
+    if (!db.open())
+        return data_file::fromSqlError(path, db.lastError()).status();
+    if (Status st = configure(db, path); !st) {
+        db.close();
+        return st;
+    }
+    return Status::success();
+}
+
 } // namespace velquor::database

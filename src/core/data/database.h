@@ -19,6 +19,10 @@ Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bo
 /// Closes and forgets the connection.
 void close(const QString &connectionName);
 
+/// Opens an open()ed connection again on its file, after the file was replaced (a restore). The
+/// file is checked as by open(); the connection keeps its name, so every copy of it stays valid.
+Status reopen(const QString &connectionName);
+
 /// Creates every table, index and the initial rows in an empty database.
 Status createSchema(const QSqlDatabase &db);
 

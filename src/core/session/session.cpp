@@ -24,4 +24,28 @@ Session::~Session()
     qDeleteAll(children());
 }
 
+Status Session::reopen(const std::function<Status()> &whileClosed)
+{
+    // A typed value not saved yet belongs to the data being replaced, and to its kept copy.
+    if (Status st = m_draftHeader->post(); !st)
+        return st;
+    const Status outcome = reopenData(whileClosed);
+    if (!db().isOpen())
+        return outcome;
+    QStringList errors;
+    const auto note = [&errors](const Status &st) {
+        if (!st)
+            errors.append(st.error());
+    };
+    m_draftHeader->cancel();
+    note(m_draftHeader->reload());
+    note(m_draftLines->reload());
+    if (m_registerList->isOpen())
+        note(m_registerList->refresh());
+    emit reopened();
+    if (!outcome)
+        return outcome;
+    return errors.isEmpty() ? Status::success() : Status::failure(errors.join(u'\n'));
+}
+
 } // namespace velquor

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 namespace velquor {
@@ -28,6 +29,16 @@ public:
     DraftLines &draftLines() { return *m_draftLines; }
     /// The register list shared by the register page, the shipper tree and issuing.
     RegisterList &registerList() { return *m_registerList; }
+
+    /// Saves a pending draft edit, closes the data connection, runs `whileClosed` (a restore
+    /// replacing the data file), opens the data file again as at start-up and reloads the profile,
+    /// the user and every shared model. The logged-in user is kept when still present and cleared
+    /// (rowId 0) otherwise. Returns `whileClosed`'s failure, or the reopening's.
+    [[nodiscard]] Status reopen(const std::function<Status()> &whileClosed);
+
+signals:
+    /// The data file was opened again by reopen(): every window re-reads what it shows.
+    void reopened();
 
 private:
     Session() = default;

@@ -1,0 +1,103 @@
+#include "core/maintenance/backup.h"
+
+#include "core/data/database.h"
+#include "core/data/sql.h"
+#include "core/data/transaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+
+namespace velquor::maintenance {
+
+namespace {
+
+// A copy cut short an hour ago is no backup still being written.
+constexpr qint64 leftoverAgeSecs = 3600;
+
+Status writeLastBackup(const QSqlDatabase &db, const QString &time, const QString &folder)
+{
+    WriteTransaction tx(db);
+    if (Status st = tx.begin(); !st)
+        return st;
+    auto updated = sql::run(db,
+                            QStringLiteral("UPDATE bktime SET bk_time = ?, bk_path = ? "
+                                           "WHERE rowid = (SELECT min(rowid) FROM bktime)"),
+                            {time, folder});
+    if (!updated)
+        return updated.status();
+    if (updated->numRowsAffected() == 0)
+        if (Status st = sql::exec(db, QStringLiteral("INSERT INTO bktime (bk_time, bk_path) VALUES (?, ?)"), {time, folder});
+            !st)
+            return st;
+    return tx.commit();
+}
+
+} // namespace
+
+Result<LastBackup> readLastBackup(const QSqlDatabase &db)
+{
+    auto rows = sql::rows(db, QStringLiteral("SELECT bk_time, bk_path FROM bktime ORDER BY rowid LIMIT 1"));
+    if (!rows)
+        return rows.status();
+    LastBackup last;
+    if (!rows->isEmpty()) {
+        last.time = rows->first().value(QStringLiteral("bk_time")).toString();
+        last.folder = rows->first().value(QStringLiteral("bk_path")).toString();
+    }
+    return last;
+}
+
+QString lastBackupLine(const QString &backupTime)
+{
+    const QString text = backupTime.trimmed();
+    if (text.isEmpty())
+        return {};
+    // Files carried over from older installations may hold dates without leading zeros.
+    for (const QString &format : {backupTimeFormat, QStringLiteral("yyyy-M-d H:mm:ss"), QStringLiteral("yyyy/M/d H:mm:ss")}) {
+        const QDateTime at = QDateTime::fromString(text, format);
+        if (at.isValid())
+            return text + u' ' + QLocale(QLocale::Chinese, QLocale::China).dayName(at.date().dayOfWeek(), QLocale::LongFormat);
+    }
+    return text;
+}
+
+QString backupFileName()
+{
+    return QString::fromLatin1(database::fileName);
+}
+
+Status BackupTo(const QSqlDatabase &db, const QString &folder, const QDateTime &now, const Progress &progress)
+{
+    const QString path = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const auto failed = [&](const QString &why) {
+        return Status::failure(QStringLiteral("不能备份到文件夹“%1”：%2。").arg(QDir::toNativeSeparators(path), why));
+    };
+    if (path.isEmpty())
+        return Status::failure(QStringLiteral("没有指定备份文件夹。"));
+    const QFileInfo info(path);
+    if (!info.exists())
+        return failed(QStringLiteral("文件夹不存在"));
+    if (!info.isDir())
+        return failed(QStringLiteral("这不是文件夹"));
+    if (!info.isWritable())
+        return failed(QStringLiteral("文件夹不能写入"));
+    sqlite3 *source = sqlite::handleOf(db);
+    if (!source)
+        return failed(QStringLiteral("数据文件没有打开"));
+
+    const auto pages = sql::scalar(db, QStringLiteral("PRAGMA page_count"));
+    const auto pageSize = sql::scalar(db, QStringLiteral("PRAGMA page_size"));
+    Steps steps(progress, progressSteps(pages && pageSize ? pages->toLongLong() * pageSize->toLongLong() : 0));
+    const QString target = QDir(path).filePath(backupFileName());
+    removeLeftovers(target, leftoverAgeSecs);
+    if (auto copy = writeCopy(source, target, steps); !copy)
+        return failed(copy.error());
+    if (Status st = writeLastBackup(db, now.toString(backupTimeFormat), QDir::toNativeSeparators(path)); !st)
+        return Status::failure(QStringLiteral("已备份到文件夹“%1”，但不能记下备份时间：%2")
+                                   .arg(QDir::toNativeSeparators(path), st.error()));
+    steps.finish();
+    return Status::success();
+}
+
+} // namespace velquor::maintenance
