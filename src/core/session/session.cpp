@@ -37,7 +37,6 @@ Status Session::reopen(const std::function<Status()> &whileClosed)
         if (!st)
             errors.append(st.error());
     };
-    m_draftHeader->cancel();
     note(m_draftHeader->reload());
     note(m_draftLines->reload());
     if (m_registerList->isOpen())
