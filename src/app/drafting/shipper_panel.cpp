@@ -6,6 +6,7 @@
 #include "core/drafting/shipper_tree.h"
 #include "core/session/session.h"
 #include "core/util/text.h"
+#include "app/widgets/typing_pause.h"
 
 #include <QDropEvent>
 #include <QLabel>
@@ -103,7 +104,7 @@ ShipperPanel::ShipperPanel(Session &session, Dialogs &dialogs, QWidget *parent)
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &ShipperPanel::onCurrentChanged);
     connect(m_tree, &QTreeWidget::itemClicked, this, &ShipperPanel::clickSelected);
-    connect(m_search, &QLineEdit::textChanged, this, &ShipperPanel::search);
+    new TypingPause(m_search, [this] { search(m_search->text()); });
 }
 
 QTreeWidget *ShipperPanel::tree() const
