@@ -6,6 +6,8 @@
 #include "cli/issue_command.h"
 #include "cli/number_command.h"
 #include "cli/print_command.h"
+#include "cli/register_command.h"
+#include "cli/reindex_command.h"
 #include "cli/report_command.h"
 
 namespace velquor::cli {
@@ -22,6 +24,8 @@ QList<Command> commands()
         importCommand(),
         backupCommand(),
         restoreCommand(),
+        registerCommand(),
+        reindexCommand(),
     };
 }
 
