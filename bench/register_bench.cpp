@@ -172,9 +172,10 @@ Status addShippers(const QSqlDatabase &db, int shippers)
     if (Status st = tx.begin(); !st)
         return st;
     for (int i = 0; i < shippers; ++i)
-        if (Status st = sql::exec(db, QStringLiteral("INSERT INTO cust (fatherid, 客户名称, 送货地址) VALUES (0, ?, ?)"),
-                                  {QStringLiteral("托运人%1").arg(i, 3, 10, QChar(u'0')),
-                                   QStringLiteral("深圳市宝安区%1号").arg(i % 500)});
+        if (Status st = sql::exec(
+                db, QStringLiteral("INSERT INTO cust (fatherid, 客户名称, 送货地址) VALUES (0, ?, ?)"),
+                {QStringLiteral("托运人%1").arg(i, 3, 10, QChar(u'0')),
+                 QStringLiteral("深圳市宝安区%1号").arg(i % 500)});
             !st)
             return st;
     return tx.commit();
@@ -209,7 +210,8 @@ void measure(const QString &dataDir, int generate, int shippers)
     Recorder recorder(db);
     RawReplay raw(s.databasePath());
     RegisterList &list = s.registerList();
-    const auto step = [&](const char *name, const std::function<void()> &action, const std::function<int()> &rows) {
+    const auto step = [&](const char *name, const std::function<void()> &action,
+                          const std::function<int()> &rows) {
         recorder.start();
         action();
         const QList<QByteArray> statements = recorder.stop();
@@ -237,8 +239,9 @@ void measure(const QString &dataDir, int generate, int shippers)
     firstVisit();
     const double rssAfter = residentMiB();
     step("first visit of the register page", firstVisit, listed);
-    step("shipper drop-down opened", [&] { check(waybill_register::shippersWithWaybills(db).status()); },
-         [&] { return int(waybill_register::shippersWithWaybills(db)->size()); });
+    step(
+        "shipper drop-down opened", [&] { check(waybill_register::shippersWithWaybills(db).status()); },
+        [&] { return int(waybill_register::shippersWithWaybills(db)->size()); });
 
     const int middle = list.rowCount() / 2;
     const QString number = list.numberAt(middle);
@@ -250,60 +253,88 @@ void measure(const QString &dataDir, int generate, int shippers)
     auto code = sql::scalar(db, QStringLiteral("SELECT 商品编号 FROM shdsp WHERE 送货单号 = ?"), {number});
     check(code.status());
 
-    step(qPrintable(QStringLiteral("free text, a number (%1)").arg(number)), filter({number, {}, {}, {}, {}, {}}),
+    step(qPrintable(QStringLiteral("free text, a number (%1)").arg(number)),
+         filter({number, {}, {}, {}, {}, {}}), listed);
+    step(qPrintable(QStringLiteral("free text, a shipper (%1)").arg(shipper)),
+         filter({shipper, {}, {}, {}, {}, {}}), listed);
+    step(qPrintable(QStringLiteral("free text \"%1\"").arg(year)), filter({year, {}, {}, {}, {}, {}}),
          listed);
-    step(qPrintable(QStringLiteral("free text, a shipper (%1)").arg(shipper)), filter({shipper, {}, {}, {}, {}, {}}),
-         listed);
-    step(qPrintable(QStringLiteral("free text \"%1\"").arg(year)), filter({year, {}, {}, {}, {}, {}}), listed);
     step("free text \"12\" (two characters)", filter({QStringLiteral("12"), {}, {}, {}, {}, {}}), listed);
-    step("free text \"zq\" (two characters, no match)", filter({QStringLiteral("zq"), {}, {}, {}, {}, {}}), listed);
-    const QString monthStart = QDate(lastFlight.year(), lastFlight.month(), 1).toString(QStringLiteral("yyyy/M/d"));
+    step("free text \"zq\" (two characters, no match)", filter({QStringLiteral("zq"), {}, {}, {}, {}, {}}),
+         listed);
+    const QString monthStart =
+        QDate(lastFlight.year(), lastFlight.month(), 1).toString(QStringLiteral("yyyy/M/d"));
     step("date range, one month (日期2)",
          filter({{}, monthStart, lastFlight.toString(QStringLiteral("yyyy/M/d")), {}, {}, {}}), listed);
     step("status box \"已\"", filter({{}, {}, {}, {}, QStringLiteral("已"), {}}), listed);
     step("status box \"已作废\"", filter({{}, {}, {}, {}, QStringLiteral("已作废"), {}}), listed);
-    step("goods search, no match", [&] {
-        check(list.open(SearchRegisterByGoods(QStringLiteral("无此货物"))));
-        readScreen(list);
-    }, listed);
-    step(qPrintable(QStringLiteral("goods search, a code (%1)").arg(code->toString())), [&] {
-        check(list.open(SearchRegisterByGoods(code->toString())));
-        readScreen(list);
-    }, listed);
-    step("typing a 12-character number, every key", [&] {
-        for (int n = 1; n <= number.size(); ++n)
-            filter({number.left(n), {}, {}, {}, {}, {}})();
-    }, listed);
+    step(
+        "goods search, no match",
+        [&] {
+            check(list.open(SearchRegisterByGoods(QStringLiteral("无此货物"))));
+            readScreen(list);
+        },
+        listed);
+    step(
+        qPrintable(QStringLiteral("goods search, a code (%1)").arg(code->toString())),
+        [&] {
+            check(list.open(SearchRegisterByGoods(code->toString())));
+            readScreen(list);
+        },
+        listed);
+    step(
+        "typing a 12-character number, every key",
+        [&] {
+            for (int n = 1; n <= number.size(); ++n)
+                filter({number.left(n), {}, {}, {}, {}, {}})();
+        },
+        listed);
     step("typing it with the pause: one statement", filter({number, {}, {}, {}, {}, {}}), listed);
 
     check(list.showAll());
     const QString first = list.numberAt(0);
-    step("status change + refresh", [&] {
-        const Outcome o = waybill_register::changeStatus(db, rights::admin, first, waybill_register::StatusEntry::Paid);
-        if (!o.isDone())
-            check(Status::failure(o.message));
-        check(list.refresh());
-        readScreen(list);
-    }, listed);
-    step("refresh + screen in the middle", [&] {
-        check(list.refresh());
-        readScreen(list, list.rowCount() / 2);
-    }, listed);
-    step("refresh + last screen", [&] {
-        check(list.refresh());
-        readScreen(list, list.rowCount() - screenRows);
-    }, listed);
-    step("1,000 rows spread over the list", [&] {
-        check(list.refresh());
-        const int stride = qMax(1, list.rowCount() / 1000);
-        for (int r = 0; r < list.rowCount(); r += stride)
-            list.data(list.index(r, 1));
-    }, listed);
-    step("scrolling on: the next 10 screens", [&] {
-        check(list.refresh());
-        for (int r = 5000; r < 5000 + 10 * screenRows; r += screenRows)
-            readScreen(list, r);
-    }, listed);
+    step(
+        "status change + refresh",
+        [&] {
+            const Outcome o =
+                waybill_register::changeStatus(db, rights::admin, first, waybill_register::StatusEntry::Paid);
+            if (!o.isDone())
+                check(Status::failure(o.message));
+            check(list.refresh());
+            readScreen(list);
+        },
+        listed);
+    step(
+        "refresh + screen in the middle",
+        [&] {
+            check(list.refresh());
+            readScreen(list, list.rowCount() / 2);
+        },
+        listed);
+    step(
+        "refresh + last screen",
+        [&] {
+            check(list.refresh());
+            readScreen(list, list.rowCount() - screenRows);
+        },
+        listed);
+    step(
+        "1,000 rows spread over the list",
+        [&] {
+            check(list.refresh());
+            const int stride = qMax(1, list.rowCount() / 1000);
+            for (int r = 0; r < list.rowCount(); r += stride)
+                list.data(list.index(r, 1));
+        },
+        listed);
+    step(
+        "scrolling on: the next 10 screens",
+        [&] {
+            check(list.refresh());
+            for (int r = 5000; r < 5000 + 10 * screenRows; r += screenRows)
+                readScreen(list, r);
+        },
+        listed);
     std::printf("  resident memory before / after the first visit  %.1f / %.1f MiB\n\n", rssBefore, rssAfter);
     std::fflush(stdout);
 }
@@ -331,7 +362,8 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "the data file must be named %s\n", database::fileName);
             return 2;
         }
-        measure(file.absolutePath(), file.exists() ? 0 : (sizes.isEmpty() ? 200000 : sizes.first()), shippers);
+        measure(file.absolutePath(), file.exists() ? 0 : (sizes.isEmpty() ? 200000 : sizes.first()),
+                shippers);
         return 0;
     }
     if (sizes.isEmpty())

@@ -15,17 +15,9 @@ namespace velquor::cli {
 QList<Command> commands()
 {
     return {
-        initCommand(),
-        capitalsCommand(),
-        numberCommand(),
-        issueCommand(),
-        printCommand(),
-        reportCommand(),
-        importCommand(),
-        backupCommand(),
-        restoreCommand(),
-        registerCommand(),
-        reindexCommand(),
+        initCommand(),    capitalsCommand(), numberCommand(),  issueCommand(),
+        printCommand(),   reportCommand(),   importCommand(),  backupCommand(),
+        restoreCommand(), registerCommand(), reindexCommand(),
     };
 }
 

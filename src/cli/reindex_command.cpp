@@ -11,8 +11,9 @@ Command reindexCommand()
     Command c;
     c.name = QStringLiteral("reindex");
     c.usage = QStringLiteral("reindex");
-    c.description = QStringLiteral("rebuild the register's text index from the waybills and refresh the statistics "
-                                   "the database uses to choose its indexes");
+    c.description =
+        QStringLiteral("rebuild the register's text index from the waybills and refresh the statistics "
+                       "the database uses to choose its indexes");
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         if (!parser.positionalArguments().isEmpty())
             return fail(QStringLiteral("usage: velquor-cli reindex [--data-dir DIR]"));

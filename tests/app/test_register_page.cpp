@@ -118,7 +118,8 @@ private slots:
         // The shippers are the names of the register, read when the list is first wanted.
         auto *shippers = f.page->findChild<RowPickButton *>("skh");
         const QSqlDatabase db = f.t.session->db();
-        QCOMPARE(shippers->rowCount(), testing::scalarOrFail(db, "SELECT COUNT(DISTINCT 客户名称) FROM shd").toInt());
+        QCOMPARE(shippers->rowCount(),
+                 testing::scalarOrFail(db, "SELECT COUNT(DISTINCT 客户名称) FROM shd").toInt());
         QStringList names = *sql::texts(db, "SELECT DISTINCT 客户名称 FROM shd");
         text::sortNames(names);
         shippers->pick(0);

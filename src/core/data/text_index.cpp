@@ -28,25 +28,28 @@ QString valuesOf(const QString &row)
 
 const QStringList &columns()
 {
-    static const QStringList all = {QStringLiteral("日期"), QStringLiteral("送货单号"), QStringLiteral("客户名称"),
-                                    QStringLiteral("状态"), QStringLiteral("联系电话")};
+    static const QStringList all = {QStringLiteral("日期"), QStringLiteral("送货单号"),
+                                    QStringLiteral("客户名称"), QStringLiteral("状态"),
+                                    QStringLiteral("联系电话")};
     return all;
 }
 
 QStringList createStatements()
 {
     const QString names = columns().join(QStringLiteral(", "));
-    const QString remove =
-        QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, %3);").arg(table, names, valuesOf(QStringLiteral("old")));
-    const QString add =
-        QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, %3);").arg(table, names, valuesOf(QStringLiteral("new")));
+    const QString remove = QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
+                               .arg(table, names, valuesOf(QStringLiteral("old")));
+    const QString add = QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (new.rowid, %3);")
+                            .arg(table, names, valuesOf(QStringLiteral("new")));
     // LIKE folds ASCII letters only; the trigram tokenizer folds at least those, so its matches are
     // a superset that the statement's LIKE then narrows to exactly the same rows.
-    return {QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='shd', tokenize='trigram')").arg(table, names),
+    return {QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='shd', tokenize='trigram')")
+                .arg(table, names),
             QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON shd BEGIN %2 END").arg(table, add),
             QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON shd BEGIN %2 END").arg(table, remove),
             // Only the covered columns: amounts and statuses of lines change often and touch nothing here.
-            QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF %2 ON shd BEGIN %3 %4 END").arg(table, names, remove, add),
+            QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE OF %2 ON shd BEGIN %3 %4 END")
+                .arg(table, names, remove, add),
             QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(table)};
 }
 

@@ -51,8 +51,9 @@ Result<QStringList> flights(const QSqlDatabase &db)
 
 Result<QList<Consignee>> consignees(const QSqlDatabase &db, const QString &shipper)
 {
-    auto query = sql::run(db, QStringLiteral("SELECT 收货人, 地址, 邮编, 电话号码 FROM shr WHERE 托运人 = ? ORDER BY 收货人"),
-                          {shipper});
+    auto query = sql::run(
+        db, QStringLiteral("SELECT 收货人, 地址, 邮编, 电话号码 FROM shr WHERE 托运人 = ? ORDER BY 收货人"),
+        {shipper});
     if (!query)
         return query.status();
     QList<Consignee> out;
@@ -82,7 +83,8 @@ Result<QStringList> placesOfIssue(const QSqlDatabase &db)
 Result<QStringList> goodsNames(const QSqlDatabase &db, bool perShipper, const QString &shipper)
 {
     if (perShipper)
-        return names(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp WHERE 客户名称 = ? ORDER BY 名称"), {shipper});
+        return names(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp WHERE 客户名称 = ? ORDER BY 名称"),
+                     {shipper});
     return names(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp ORDER BY 名称"));
 }
 

@@ -7,8 +7,9 @@ namespace velquor::waybill_register {
 
 const QStringList &statusWords()
 {
-    static const QStringList words = {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("已签回"),
-                                      QStringLiteral("已过账"), QStringLiteral("已收款"), QStringLiteral("已作废"),
+    static const QStringList words = {QStringLiteral("未打印"), QStringLiteral("已打印"),
+                                      QStringLiteral("已签回"), QStringLiteral("已过账"),
+                                      QStringLiteral("已收款"), QStringLiteral("已作废"),
                                       QStringLiteral("外发单")};
     return words;
 }

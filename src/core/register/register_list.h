@@ -60,7 +60,6 @@ public:
     /// 送货单号 of `row`; empty when out of range.
     QString numberAt(int row) const;
 
-
 signals:
     /// The statement was re-read: new rows and a new total.
     void reloaded();
@@ -99,7 +98,7 @@ private:
     int m_sortColumn = -1;
     bool m_sortDescending = true;
     mutable QHash<int, Page> m_pages;
-    mutable QList<int> m_recent;  ///< page indexes, most recently used last
+    mutable QList<int> m_recent;                ///< page indexes, most recently used last
     mutable QMap<int, QVariantList> m_lastKeys; ///< order key of the last row of each full page read
     mutable bool m_failureReported = false;
 };

@@ -44,10 +44,11 @@ Result<RegisterStatement> throughTextIndex(const QSqlDatabase &db, RegisterState
 {
     const QString query = st.textQuery;
     st.textQuery.clear();
-    auto candidates = sql::scalar(db,
-                                  QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?)")
-                                      .arg(text_index::table),
-                                  {query, maxIndexedCandidates + 1});
+    auto candidates =
+        sql::scalar(db,
+                    QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?)")
+                        .arg(text_index::table),
+                    {query, maxIndexedCandidates + 1});
     // Without a usable index the plain statement still finds the same rows.
     if (candidates && candidates->toInt() <= maxIndexedCandidates) {
         st.where = st.indexedWhere;
@@ -83,7 +84,8 @@ Result<RegisterStatement> throughGoodsIndexes(const QSqlDatabase &db, RegisterSt
             values.append(m);
     }
     // The lines first, found by their indexes; each leads to its waybill by number.
-    st.tables = QStringLiteral("shdsp %1 shd ON shd.送货单号 = shdsp.送货单号").arg(dialect::innerJoinInOrder());
+    st.tables =
+        QStringLiteral("shdsp %1 shd ON shd.送货单号 = shdsp.送货单号").arg(dialect::innerJoinInOrder());
     st.where = terms.isEmpty() ? QStringLiteral("0 = 1") : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
     st.values = values;
     return st;
@@ -115,8 +117,8 @@ QString RegisterStatement::fromWhere(const QString &extra, bool inOrder) const
 
 QString RegisterStatement::select(const QString &columns, const QString &extra) const
 {
-    return QStringLiteral("SELECT ") + columns + u' ' + fromWhere(extra, true) + QStringLiteral(" ORDER BY ") +
-           orderBy();
+    return QStringLiteral("SELECT ") + columns + u' ' + fromWhere(extra, true) +
+           QStringLiteral(" ORDER BY ") + orderBy();
 }
 
 RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
@@ -141,8 +143,9 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
             terms.append(QStringLiteral("shd.日期 LIKE ?"));
             values.append(contains(iso));
             const auto dateQuery = text_index::candidatesQuery(iso, QStringLiteral("日期"));
-            textQuery = textQuery && dateQuery ? std::optional(u'(' + *textQuery + QStringLiteral(") OR ") + *dateQuery)
-                                               : std::nullopt;
+            textQuery = textQuery && dateQuery
+                            ? std::optional(u'(' + *textQuery + QStringLiteral(") OR ") + *dateQuery)
+                            : std::nullopt;
         }
         conditions.append(u'(' + terms.join(QStringLiteral(" OR ")) + u')');
     }
@@ -166,7 +169,8 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
         conditions.append(QStringLiteral("shd.客户名称 LIKE ?"));
         values.append(contains(boxes.shipper));
         if (const auto shipperQuery = text_index::candidatesQuery(boxes.shipper, QStringLiteral("客户名称")))
-            textQuery = textQuery ? u'(' + *textQuery + QStringLiteral(") AND ") + *shipperQuery : *shipperQuery;
+            textQuery =
+                textQuery ? u'(' + *textQuery + QStringLiteral(") AND ") + *shipperQuery : *shipperQuery;
     }
     for (const auto &[column, value] : {std::pair{QStringLiteral("状态"), boxes.status},
                                         std::pair{QStringLiteral("收款方式"), boxes.payment}}) {
@@ -181,8 +185,9 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
     RegisterStatement &st = out.statement;
     st.where = conditions.join(QStringLiteral(" AND "));
     if (!conditionsInOrder.isEmpty())
-        st.whereInOrder = QStringList(conditions.mid(0, conditions.size() - conditionsInOrder.size()) + conditionsInOrder)
-                              .join(QStringLiteral(" AND "));
+        st.whereInOrder =
+            QStringList(conditions.mid(0, conditions.size() - conditionsInOrder.size()) + conditionsInOrder)
+                .join(QStringLiteral(" AND "));
     st.values = values;
     if (textQuery) {
         st.textQuery = *textQuery;

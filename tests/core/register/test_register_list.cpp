@@ -149,9 +149,11 @@ private slots:
         QVERIFY(tx.begin());
         // Order keys that repeat and that are missing: days shared by many waybills, no date at all.
         for (int i = 0; i < 530; ++i)
-            testing::addWaybill(db, QString("N%1").arg(i, 4, 10, QChar('0')),
-                                {{"日期", i % 7 == 0 ? QVariant() : QVariant(QString("2024-05-%1").arg(1 + i % 5, 2, 10, QChar('0')))},
-                                 {"收货人", i % 3 == 0 ? QVariant() : QVariant(QString("R%1").arg(i % 11))}});
+            testing::addWaybill(
+                db, QString("N%1").arg(i, 4, 10, QChar('0')),
+                {{"日期", i % 7 == 0 ? QVariant()
+                                     : QVariant(QString("2024-05-%1").arg(1 + i % 5, 2, 10, QChar('0')))},
+                 {"收货人", i % 3 == 0 ? QVariant() : QVariant(QString("R%1").arg(i % 11))}});
         QVERIFY(tx.commit());
         RegisterList &list = t.session->registerList();
         const auto check = [&](const QString &orderBy) {
@@ -174,7 +176,8 @@ private slots:
         // A status box keeps its index for counting but walks the number order for pages.
         testing::execOrFail(db, "UPDATE shd SET 状态 = '已打印' WHERE rowid % 4 <> 0");
         QVERIFY(list.open(ApplyRegisterFilter({{}, {}, {}, {}, "已", {}}).statement));
-        const QStringList printed = *sql::texts(db, "SELECT 送货单号 FROM shd WHERE 状态 = '已打印' ORDER BY 送货单号 DESC");
+        const QStringList printed =
+            *sql::texts(db, "SELECT 送货单号 FROM shd WHERE 状态 = '已打印' ORDER BY 送货单号 DESC");
         QCOMPARE(list.rowCount(), printed.size());
         for (int row : {int(printed.size()) - 1, 200, 0, 301})
             QCOMPARE(list.numberAt(row), printed[row]);

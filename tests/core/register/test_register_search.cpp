@@ -18,7 +18,8 @@ Q_DECLARE_METATYPE(velquor::RegisterFilterBoxes)
 
 namespace {
 
-const QString likeTerms = "(日期 LIKE :p OR 送货单号 LIKE :p OR 客户名称 LIKE :p OR 状态 LIKE :p OR 联系电话 LIKE :p)";
+const QString likeTerms =
+    "(日期 LIKE :p OR 送货单号 LIKE :p OR 客户名称 LIKE :p OR 状态 LIKE :p OR 联系电话 LIKE :p)";
 
 /// Numbers the register's free text and boxes must find, by plain LIKEs over their columns.
 QStringList expectedNumbers(const QSqlDatabase &db, const RegisterFilterBoxes &boxes)
@@ -34,9 +35,9 @@ QStringList expectedNumbers(const QSqlDatabase &db, const RegisterFilterBoxes &b
         }
         conditions.append(terms);
     }
-    for (const auto &[column, text] : {std::pair{QString("客户名称"), boxes.shipper},
-                                       std::pair{QString("状态"), boxes.status},
-                                       std::pair{QString("收款方式"), boxes.payment}})
+    for (const auto &[column, text] :
+         {std::pair{QString("客户名称"), boxes.shipper}, std::pair{QString("状态"), boxes.status},
+          std::pair{QString("收款方式"), boxes.payment}})
         if (!text.isEmpty()) {
             conditions.append(column + " LIKE ?");
             values.append(QString('%' + text + '%'));
@@ -66,7 +67,8 @@ QPair<QList<qint64>, QList<qint64>> indexAgainstTable(const QSqlDatabase &db, co
             out.append(query->value(0).toLongLong());
         return out;
     };
-    return {read("SELECT rowid FROM shd_fts WHERE shd_fts MATCH ? ORDER BY rowid", {*text_index::candidatesQuery(text)}),
+    return {read("SELECT rowid FROM shd_fts WHERE shd_fts MATCH ? ORDER BY rowid",
+                 {*text_index::candidatesQuery(text)}),
             read("SELECT rowid FROM shd WHERE " + QString(likeTerms).replace(":p", "?") + " ORDER BY rowid",
                  QVariantList(5, QString('%' + text + '%')))};
 }
@@ -75,12 +77,14 @@ void fillVaried(const QSqlDatabase &db)
 {
     using testing::addWaybill;
     addWaybill(db, "2024050101", {{"客户名称", "华强电子"}, {"联系电话", "0755-0501"}});
-    addWaybill(db, "2024050202",
-               {{"日期", "2024-05-02"}, {"客户名称", "ACME Trading"}, {"状态", "已打印"}, {"收款方式", "Cash"}});
+    addWaybill(
+        db, "2024050202",
+        {{"日期", "2024-05-02"}, {"客户名称", "ACME Trading"}, {"状态", "已打印"}, {"收款方式", "Cash"}});
     addWaybill(db, "2024050303", {{"客户名称", "acme_x 100%"}, {"状态", "已收款"}, {"收款方式", "cash"}});
     addWaybill(db, "2024050404", {{"客户名称", "O'Brien \"q\""}, {"状态", "已作废"}});
     addWaybill(db, "2024050505", {{"客户名称", "Äpfel GmbH"}, {"联系电话", "13800138000"}});
-    addWaybill(db, "2024050606", {{"日期", "2024-06-01"}, {"客户名称", "äpfel 𠀀𠀁 ltd"}, {"状态", "外发单"}});
+    addWaybill(db, "2024050606",
+               {{"日期", "2024-06-01"}, {"客户名称", "äpfel 𠀀𠀁 ltd"}, {"状态", "外发单"}});
     addWaybill(db, "2024050707", {{"客户名称", "宝安服装厂"}, {"联系电话", ""}});
 }
 
@@ -93,14 +97,17 @@ private slots:
     void filterFindsWhatLikeFinds_data()
     {
         QTest::addColumn<RegisterFilterBoxes>("boxes");
-        for (const char *text : {"5", "ab", "已", "acme", "ACM", "华强电", "服装厂", "0501", "202405", "13800138000",
-                                 "2024-05-02", "2024/5/2", "5/2", "a%e", "me_x", "100%", "_x ", "%", "__", "O'B",
-                                 "\"q\"", "Äpf", "äpf", "𠀀𠀁", "𠀀𠀁 l", "zzz", "已收款", " Tr"})
+        for (const char *text :
+             {"5",    "ab",     "已",          "acme",       "ACM",      "华强电", "服装厂",
+              "0501", "202405", "13800138000", "2024-05-02", "2024/5/2", "5/2",    "a%e",
+              "me_x", "100%",   "_x ",         "%",          "__",       "O'B",    "\"q\"",
+              "Äpf",  "äpf",    "𠀀𠀁",        "𠀀𠀁 l",     "zzz",      "已收款", " Tr"})
             QTest::newRow(text) << RegisterFilterBoxes{QString::fromUtf8(text), {}, {}, {}, {}, {}};
         QTest::newRow("shipper box") << RegisterFilterBoxes{{}, {}, {}, "acme", {}, {}};
         QTest::newRow("shipper box, short") << RegisterFilterBoxes{{}, {}, {}, "ac", {}, {}};
         QTest::newRow("free text and shipper box") << RegisterFilterBoxes{"2024", {}, {}, "acm", {}, {}};
-        QTest::newRow("short free text and shipper box") << RegisterFilterBoxes{"05", {}, {}, "华强电", {}, {}};
+        QTest::newRow("short free text and shipper box")
+            << RegisterFilterBoxes{"05", {}, {}, "华强电", {}, {}};
         QTest::newRow("status box") << RegisterFilterBoxes{{}, {}, {}, {}, "已", {}};
         QTest::newRow("status box with a wildcard") << RegisterFilterBoxes{{}, {}, {}, {}, "已_款", {}};
         QTest::newRow("payment box, letter case") << RegisterFilterBoxes{{}, {}, {}, {}, {}, "CASH"};
@@ -145,7 +152,8 @@ private slots:
         QVERIFY(changeStatus(db, rights::admin, "2024050101", StatusEntry::Paid).isDone());
         QVERIFY(check({"已收款", "未打印"}));
         QVERIFY(changeStatus(db, rights::admin, "2024050202", StatusEntry::Unprinted).isDone());
-        QVERIFY(saveWaybill(db, "2024050202", {{"客户名称", "新名字公司"}, {"联系电话", "020-9999"}}).isDone());
+        QVERIFY(
+            saveWaybill(db, "2024050202", {{"客户名称", "新名字公司"}, {"联系电话", "020-9999"}}).isDone());
         QVERIFY(check({"新名字", "ACME", "020-9999"}));
         QVERIFY(deleteWaybill(db, "2024050202").isDone());
         QVERIFY(check({"新名字", "2024050202", "未打印"}));
@@ -154,8 +162,10 @@ private slots:
         testing::execOrFail(db, "UPDATE shd SET 总金额 = 10, 航空运费 = 10 WHERE 送货单号 = '2024050303'");
         QVERIFY(check({"acme", "已收款"}));
         // A waybill issued from a draft.
-        testing::execOrFail(db, "INSERT INTO cust (fatherid, 客户名称, 联系电话) VALUES (0, '新托运人', '021-5555')");
-        testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 数量, 售价, 金额, 名称) VALUES ('新托运人', 1, 1, 1, 'x')");
+        testing::execOrFail(
+            db, "INSERT INTO cust (fatherid, 客户名称, 联系电话) VALUES (0, '新托运人', '021-5555')");
+        testing::execOrFail(
+            db, "INSERT INTO cust_sp (客户名称, 数量, 售价, 金额, 名称) VALUES ('新托运人', 1, 1, 1, 'x')");
         auto snapshot = snapshotFromSavedDraft(db, "新托运人");
         QVERIFY(snapshot);
         snapshot->printDate = ShowPrintDate(t.session->today());
