@@ -4,9 +4,9 @@
 #include "bench_data.h"
 
 #include "core/data/data_folder.h"
-#include "core/session/session.h"
 #include "core/maintenance/backup.h"
 #include "core/maintenance/restore.h"
+#include "core/session/session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,7 +39,9 @@ int main(int argc, char *argv[])
     int steps = 0;
     QElapsedTimer timer;
     timer.start();
-    if (Status st = maintenance::BackupTo(session.db(), folder, session.clock().now(), [&](int, int) { ++steps; }); !st) {
+    if (Status st =
+            maintenance::BackupTo(session.db(), folder, session.clock().now(), [&](int, int) { ++steps; });
+        !st) {
         std::fprintf(stderr, "%s\n", qPrintable(st.error()));
         return 1;
     }
@@ -49,8 +51,8 @@ int main(int argc, char *argv[])
     Status restored = Status::success();
     timer.restart();
     const Status reopened = session.reopen([&] {
-        restored = maintenance::RestoreFrom(QDir(folder).filePath(QStringLiteral("trfp.db")), session.databasePath(),
-                                            folder, session.clock().now())
+        restored = maintenance::RestoreFrom(QDir(folder).filePath(QStringLiteral("trfp.db")),
+                                            session.databasePath(), folder, session.clock().now())
                        .status();
         return restored;
     });
@@ -62,6 +64,7 @@ int main(int argc, char *argv[])
     std::printf("%d waybills, data file %.1f MB\n", waybills, bytes / 1048576.0);
     std::printf("backup (online backup + integrity_check + flush + rename): %lld ms, %d progress steps\n",
                 backupMs, steps);
-    std::printf("restore (checks, copy + integrity_check, kept copy, swap, reopen + reload): %lld ms\n", restoreMs);
+    std::printf("restore (checks, copy + integrity_check, kept copy, swap, reopen + reload): %lld ms\n",
+                restoreMs);
     return 0;
 }

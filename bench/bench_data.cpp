@@ -25,17 +25,21 @@ Status generateRegister(const QSqlDatabase &db, int waybills, int linesPerWaybil
         "其它费用, 航空运费, 燃油附加费, 地面运费, 其它1费用, 其它2费用, 总金额, 收款方式) "
         "VALUES (?, ?, ?, ?, ?, ?, '深圳', '北京', ?, ?, 1, 0, 0, ?, 10, 5, 0, 0, ?, '现金')"));
     QSqlQuery line(db);
-    line.prepare(QStringLiteral("INSERT INTO shdsp (送货单号, id, 客户名称, 散数, 单位数量, 单位, 商品编号, 数量, 售价, 金额, 名称) "
-                                "VALUES (?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?)"));
-    const QStringList statuses = {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("已打印"),
-                                  QStringLiteral("已收款"), QStringLiteral("已收款"), QStringLiteral("已作废"),
-                                  QStringLiteral("已签回"), QStringLiteral("已过账"), QStringLiteral("外发单")};
-    const QStringList goods = {QStringLiteral("电子产品"), QStringLiteral("服装"), QStringLiteral("鲜活海产品"),
-                               QStringLiteral("印刷品"), QStringLiteral("集成电路"), QStringLiteral("药品")};
+    line.prepare(QStringLiteral(
+        "INSERT INTO shdsp (送货单号, id, 客户名称, 散数, 单位数量, 单位, 商品编号, 数量, 售价, 金额, 名称) "
+        "VALUES (?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?)"));
+    const QStringList statuses = {
+        QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("已打印"),
+        QStringLiteral("已收款"), QStringLiteral("已收款"), QStringLiteral("已作废"),
+        QStringLiteral("已签回"), QStringLiteral("已过账"), QStringLiteral("外发单")};
+    const QStringList goods = {QStringLiteral("电子产品"),   QStringLiteral("服装"),
+                               QStringLiteral("鲜活海产品"), QStringLiteral("印刷品"),
+                               QStringLiteral("集成电路"),   QStringLiteral("药品")};
     const int perDay = 40;
     for (int i = 0; i < waybills; ++i) {
         const QDate day = lastDay.addDays(-(i / perDay));
-        const QString number = day.toString(QStringLiteral("yyyyMMdd")) + QString::number(i % perDay + 1).rightJustified(4, u'0');
+        const QString number = day.toString(QStringLiteral("yyyyMMdd")) +
+                               QString::number(i % perDay + 1).rightJustified(4, u'0');
         const QString shipper = QStringLiteral("托运人%1").arg(i % shippers, 3, 10, QChar(u'0'));
         double freight = 0;
         for (int l = 0; l < linesPerWaybill; ++l) {
@@ -55,11 +59,16 @@ Status generateRegister(const QSqlDatabase &db, int waybills, int linesPerWaybil
             if (!line.exec())
                 return Status::failure(line.lastError().text());
         }
-        const QVariantList values = {number, day.toString(Qt::ISODate), statuses[i % statuses.size()], shipper,
+        const QVariantList values = {number,
+                                     day.toString(Qt::ISODate),
+                                     statuses[i % statuses.size()],
+                                     shipper,
                                      QStringLiteral("深圳市宝安区%1号").arg(i % 500),
                                      QStringLiteral("0755-%1").arg(27000000 + i % 500),
-                                     QStringLiteral("收货人%1").arg(i % 900), day.addDays(1).toString(Qt::ISODate),
-                                     freight, freight + 15};
+                                     QStringLiteral("收货人%1").arg(i % 900),
+                                     day.addDays(1).toString(Qt::ISODate),
+                                     freight,
+                                     freight + 15};
         for (const QVariant &v : values)
             header.addBindValue(v);
         if (!header.exec())

@@ -32,7 +32,9 @@ int main(int argc, char *argv[])
         bench::require(tx.begin());
         for (int i = 0; i < 500; ++i)
             bench::require(sql::exec(
-                s.db(), QStringLiteral("INSERT INTO cust_sp (客户名称, 散数, 数量, 售价, 金额, 名称) VALUES ('Acme', 1, ?, 5, ?, '货物')"),
+                s.db(),
+                QStringLiteral(
+                    "INSERT INTO cust_sp (客户名称, 散数, 数量, 售价, 金额, 名称) VALUES ('Acme', 1, ?, 5, ?, '货物')"),
                 {i + 1.0, (i + 1.0) * 5}));
         bench::require(tx.commit());
     }
@@ -53,7 +55,7 @@ int main(int argc, char *argv[])
     });
     total = edits;
     std::printf("open shipper with 500 lines: %.2f ms\n", open);
-    std::printf("1000 edits of one line: %.1f ms (%.3f ms per edit, sums and weight charge included)\n", total,
-                total / 1000);
+    std::printf("1000 edits of one line: %.1f ms (%.3f ms per edit, sums and weight charge included)\n",
+                total, total / 1000);
     return 0;
 }

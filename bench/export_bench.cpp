@@ -25,8 +25,9 @@ namespace {
 
 QString statementColumn(const QString &name)
 {
-    static const QStringList lineColumns = {QStringLiteral("散数"), QStringLiteral("单位数量"), QStringLiteral("单位"),
-                                            QStringLiteral("商品编号"), QStringLiteral("数量"), QStringLiteral("售价"),
+    static const QStringList lineColumns = {QStringLiteral("散数"), QStringLiteral("单位数量"),
+                                            QStringLiteral("单位"), QStringLiteral("商品编号"),
+                                            QStringLiteral("数量"), QStringLiteral("售价"),
                                             QStringLiteral("金额"), QStringLiteral("名称")};
     return (lineColumns.contains(name) ? QStringLiteral("shdsp.") : QStringLiteral("shd.")) + name;
 }
@@ -56,8 +57,9 @@ public:
         const QString &name = m_columns[index.column()];
         if (name.startsWith(QStringLiteral("日期")) || name == QStringLiteral("填开日期"))
             return QDate(2024, 1, 1).addDays(r % 365).toString(Qt::ISODate);
-        if (name.contains(QStringLiteral("费")) || name == QStringLiteral("总金额") || name == QStringLiteral("数量") ||
-            name == QStringLiteral("售价") || name == QStringLiteral("金额") || name == QStringLiteral("散数") ||
+        if (name.contains(QStringLiteral("费")) || name == QStringLiteral("总金额") ||
+            name == QStringLiteral("数量") || name == QStringLiteral("售价") ||
+            name == QStringLiteral("金额") || name == QStringLiteral("散数") ||
             name == QStringLiteral("单位数量"))
             return 10.5 + (r * 7 + index.column()) % 1000 / 4.0;
         if (name == QStringLiteral("送货单号"))
@@ -109,7 +111,8 @@ double cpuSeconds(int who)
 {
     rusage usage{};
     getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 struct Run
@@ -165,10 +168,11 @@ int main(int argc, char *argv[])
     for (int rows : only ? QList<int>{QString::fromLocal8Bit(argv[1]).toInt()} : QList<int>{20000, 100000}) {
         FilledStatement model(rows, columns);
         const Run run = exportOnce(model, dir.filePath(QStringLiteral("filled.xlsx")));
-        std::printf("export %6d rows x %lld filled columns: %.2f s (cpu %.2f s), peak memory growth %.1f MiB, "
-                    "file %.1f MiB\n",
-                    rows, static_cast<long long>(columns.size()), run.seconds, run.cpu, run.peakGrowthMiB,
-                    QFile(dir.filePath(QStringLiteral("filled.xlsx"))).size() / 1048576.0);
+        std::printf(
+            "export %6d rows x %lld filled columns: %.2f s (cpu %.2f s), peak memory growth %.1f MiB, "
+            "file %.1f MiB\n",
+            rows, static_cast<long long>(columns.size()), run.seconds, run.cpu, run.peakGrowthMiB,
+            QFile(dir.filePath(QStringLiteral("filled.xlsx"))).size() / 1048576.0);
     }
 
     if (only)
@@ -193,14 +197,15 @@ int main(int argc, char *argv[])
             model.fetchMore();
         const double fetched = t.nsecsElapsed() / 1e9;
         const Run run = exportOnce(model, dir.filePath(QStringLiteral("statement.xlsx")));
-        std::printf("statement query model, %d lines: fetch %.2f s, export %.2f s (cpu %.2f s)\n", model.rowCount(),
-                    fetched, run.seconds, run.cpu);
+        std::printf("statement query model, %d lines: fetch %.2f s, export %.2f s (cpu %.2f s)\n",
+                    model.rowCount(), fetched, run.seconds, run.cpu);
     }
 
     // LibreOffice converting a CSV of the same 100,000 filled rows.
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {
-        std::printf("soffice not found: install it with bash scripts/install-deps --bench for the comparison\n");
+        std::printf(
+            "soffice not found: install it with bash scripts/install-deps --bench for the comparison\n");
         return 0;
     }
     FilledStatement model(100000, columns);
@@ -212,10 +217,11 @@ int main(int argc, char *argv[])
     QElapsedTimer t;
     t.start();
     const double childCpu = cpuSeconds(RUSAGE_CHILDREN);
-    office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
-                           QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1"),
-                           QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
-                           dir.filePath(QStringLiteral("office")), csv});
+    office.start(soffice,
+                 {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--headless"), QStringLiteral("--infilter=CSV:44,34,76,1"),
+                  QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
+                  dir.filePath(QStringLiteral("office")), csv});
     office.waitForFinished(-1);
     const double theirs = t.nsecsElapsed() / 1e9;
     const double theirCpu = cpuSeconds(RUSAGE_CHILDREN) - childCpu;

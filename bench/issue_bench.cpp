@@ -27,17 +27,19 @@ int stop(const QString &message)
 
 Status addShipperWithDraft(const QSqlDatabase &db, const QString &shipper, int lines)
 {
-    if (Status st = sql::exec(db,
-                              "INSERT INTO cust (fatherid, 客户名称, 始发站, 目的站, 收货人, 收货地址, 预付, 航空运费, 总金额) "
-                              "VALUES (0, ?, '深圳', '北京', '北京电子城', '北京海淀', 1, 0, 0)",
-                              {shipper});
+    if (Status st = sql::exec(
+            db,
+            "INSERT INTO cust (fatherid, 客户名称, 始发站, 目的站, 收货人, 收货地址, 预付, 航空运费, 总金额) "
+            "VALUES (0, ?, '深圳', '北京', '北京电子城', '北京海淀', 1, 0, 0)",
+            {shipper});
         !st)
         return st;
     for (int i = 0; i < lines; ++i)
-        if (Status st = sql::exec(db,
-                                  "INSERT INTO cust_sp (客户名称, 名称, 商品编号, 散数, 单位数量, 数量, 售价, 金额) "
-                                  "VALUES (?, '电子产品', '8471', 2, 30, ?, 6.8, ?)",
-                                  {shipper, 30 + i, (30 + i) * 6.8});
+        if (Status st =
+                sql::exec(db,
+                          "INSERT INTO cust_sp (客户名称, 名称, 商品编号, 散数, 单位数量, 数量, 售价, 金额) "
+                          "VALUES (?, '电子产品', '8471', 2, 30, ?, 6.8, ?)",
+                          {shipper, 30 + i, (30 + i) * 6.8});
             !st)
             return st;
     return Status::success();
@@ -63,7 +65,8 @@ int main(int argc, char *argv[])
         return stop(st.error());
     if (Status st = addShipperWithDraft(db, "基准托运人", 10); !st)
         return stop(st.error());
-    std::printf("register: %d waybills x 2 lines generated in %.0f ms\n", waybills, timer.nsecsElapsed() / 1e6);
+    std::printf("register: %d waybills x 2 lines generated in %.0f ms\n", waybills,
+                timer.nsecsElapsed() / 1e6);
 
     auto plan = sql::rows(db, "EXPLAIN QUERY PLAN " + numbering::highestTodayStatement(),
                           {today.toString(Qt::ISODate), numbering::prefixPattern("20240501"), 9});
@@ -77,7 +80,8 @@ int main(int argc, char *argv[])
     const double refreshMs = bench::bestMs(20, [&] { shown = RefreshWaybillNumber(session); });
     if (!shown)
         return stop(shown.error());
-    std::printf("RefreshWaybillNumber: %.3f ms (best of 20), next number %s\n", refreshMs, qPrintable(*shown));
+    std::printf("RefreshWaybillNumber: %.3f ms (best of 20), next number %s\n", refreshMs,
+                qPrintable(*shown));
 
     auto draft = snapshotFromSavedDraft(db, "基准托运人");
     if (!draft)
@@ -101,8 +105,9 @@ int main(int argc, char *argv[])
     }
     const double mean = std::accumulate(times.cbegin(), times.cend(), 0.0) / times.size();
     std::sort(times.begin(), times.end());
-    std::printf("IssueWaybill (10 lines, incl. next-number refresh): mean %.3f ms, best %.3f ms, median %.3f ms, "
-                "worst %.3f ms over %d issues; last number %s\n",
-                mean, times.first(), times[times.size() / 2], times.last(), issues, qPrintable(last));
+    std::printf(
+        "IssueWaybill (10 lines, incl. next-number refresh): mean %.3f ms, best %.3f ms, median %.3f ms, "
+        "worst %.3f ms over %d issues; last number %s\n",
+        mean, times.first(), times[times.size() / 2], times.last(), issues, qPrintable(last));
     return 0;
 }

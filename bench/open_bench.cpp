@@ -47,7 +47,8 @@ int main(int argc, char *argv[])
     const auto clock = std::make_shared<FixedClock>(today);
     for (auto depth : {data_file::Depth::Structure, data_file::Depth::Pages}) {
         data_file::Verdict verdict;
-        const double ms = bench::bestMs(3, [&] { verdict = data_file::checkDataFile(path, data_file::Use::Write, depth); });
+        const double ms =
+            bench::bestMs(3, [&] { verdict = data_file::checkDataFile(path, data_file::Use::Write, depth); });
         if (!verdict.ok())
             return stop(verdict.message);
         std::printf("checkDataFile, %s: %.1f ms (best of 3)\n",
@@ -69,8 +70,9 @@ int main(int argc, char *argv[])
         const double cliOpened = timer.nsecsElapsed() / 1e6;
         if (!cli)
             return stop(cli.error());
-        std::printf("run %d: window's open %.1f ms (every page read after %.1f ms); velquor-cli's open %.1f ms\n", run,
-                    opened, pagesRead, cliOpened);
+        std::printf(
+            "run %d: window's open %.1f ms (every page read after %.1f ms); velquor-cli's open %.1f ms\n",
+            run, opened, pagesRead, cliOpened);
     }
     return 0;
 }

@@ -40,7 +40,8 @@ void readScreen(const ReportModel &model)
         model.footerText(c);
 }
 
-void printPlan(const QSqlDatabase &db, const QString &label, const QString &statement, const QVariantList &values)
+void printPlan(const QSqlDatabase &db, const QString &label, const QString &statement,
+               const QVariantList &values)
 {
     auto rows = sql::rows(db, QStringLiteral("EXPLAIN QUERY PLAN ") + statement, values);
     check(rows.status());
@@ -98,15 +99,27 @@ void measure(int waybills, bool plans, const QString &keptDir)
     const QString to = lastDay.toString(QStringLiteral("yyyy/M/d"));
     const QList<Case> cases = {
         {QStringLiteral("statement, no filter"), ReportKind::Statement, {}},
-        {QStringLiteral("statement, one month"), ReportKind::Statement, {QStringLiteral("2024/6/1"), to, {}, {}}},
-        {QStringLiteral("statement, one shipper"), ReportKind::Statement, {{}, {}, QStringLiteral("托运人4242"), {}}},
-        {QStringLiteral("statement, goods 服装"), ReportKind::Statement, {{}, {}, {}, QStringLiteral("服装")}},
-        {QStringLiteral("shipper+month, 3 years, one shipper"), ReportKind::ShipperMonth,
+        {QStringLiteral("statement, one month"),
+         ReportKind::Statement,
+         {QStringLiteral("2024/6/1"), to, {}, {}}},
+        {QStringLiteral("statement, one shipper"),
+         ReportKind::Statement,
+         {{}, {}, QStringLiteral("托运人4242"), {}}},
+        {QStringLiteral("statement, goods 服装"),
+         ReportKind::Statement,
+         {{}, {}, {}, QStringLiteral("服装")}},
+        {QStringLiteral("shipper+month, 3 years, one shipper"),
+         ReportKind::ShipperMonth,
          {from, to, QStringLiteral("托运人4242"), {}}},
-        {QStringLiteral("shipper+month, 3 years, 托运人%"), ReportKind::ShipperMonth,
+        {QStringLiteral("shipper+month, 3 years, 托运人%"),
+         ReportKind::ShipperMonth,
          {from, to, QStringLiteral("托运人%"), {}}},
-        {QStringLiteral("shipper, all dates, one shipper"), ReportKind::Shipper, {{}, {}, QStringLiteral("托运人4242"), {}}},
-        {QStringLiteral("shipper, all dates, 托运人%"), ReportKind::Shipper, {{}, {}, QStringLiteral("托运人%"), {}}},
+        {QStringLiteral("shipper, all dates, one shipper"),
+         ReportKind::Shipper,
+         {{}, {}, QStringLiteral("托运人4242"), {}}},
+        {QStringLiteral("shipper, all dates, 托运人%"),
+         ReportKind::Shipper,
+         {{}, {}, QStringLiteral("托运人%"), {}}},
         {QStringLiteral("month, 3 years"), ReportKind::Month, {from, to, {}, {}}},
     };
     ReportModel model;
@@ -115,8 +128,9 @@ void measure(int waybills, bool plans, const QString &keptDir)
             check(model.RunReport(s.db(), c.kind, c.inputs, *settings));
             readScreen(model);
         });
-        std::printf("  %-40s %8.1f ms wall %8.1f ms cpu  (%d rows, 金额 %s)\n", qPrintable(c.label), wall, cpu,
-                    model.rowCount(), qPrintable(model.footerText(reportColumnIndex(QStringLiteral("金额")))));
+        std::printf("  %-40s %8.1f ms wall %8.1f ms cpu  (%d rows, 金额 %s)\n", qPrintable(c.label), wall,
+                    cpu, model.rowCount(),
+                    qPrintable(model.footerText(reportColumnIndex(QStringLiteral("金额")))));
         if (isMonthly(c.kind)) {
             int bars = 0;
             const double chart = bench::bestMs(3, [&] { bars = int(model.chartBars().size()); });

@@ -27,7 +27,8 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(version::programTitle());
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("数据文件夹"), QStringLiteral("DIR"));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("数据文件夹"),
+                                     QStringLiteral("DIR"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("首次启动时填入示例数据"));
     parser.addOptions({dataDir, demo});
     parser.process(app);

@@ -1,9 +1,9 @@
 #include "cli/backup_command.h"
 
 #include "core/data/data_folder.h"
-#include "core/session/session.h"
 #include "core/maintenance/backup.h"
 #include "core/maintenance/restore.h"
+#include "core/session/session.h"
 
 #include <QDir>
 
@@ -14,7 +14,8 @@ Command backupCommand()
     Command c;
     c.name = QStringLiteral("backup");
     c.usage = QStringLiteral("backup [--to FOLDER]");
-    c.description = QStringLiteral("back the data file up into FOLDER (default: today's folder under 数据备份)");
+    c.description =
+        QStringLiteral("back the data file up into FOLDER (default: today's folder under 数据备份)");
     c.options = {{QStringLiteral("to"), QStringLiteral("folder of the backup"), QStringLiteral("FOLDER")}};
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         if (!parser.positionalArguments().isEmpty())

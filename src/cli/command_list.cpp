@@ -13,15 +13,8 @@ namespace velquor::cli {
 QList<Command> commands()
 {
     return {
-        initCommand(),
-        capitalsCommand(),
-        numberCommand(),
-        issueCommand(),
-        printCommand(),
-        reportCommand(),
-        importCommand(),
-        backupCommand(),
-        restoreCommand(),
+        initCommand(),   capitalsCommand(), numberCommand(), issueCommand(),   printCommand(),
+        reportCommand(), importCommand(),   backupCommand(), restoreCommand(),
     };
 }
 

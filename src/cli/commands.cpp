@@ -23,7 +23,8 @@ void printUsage()
 
 int run(const QStringList &arguments)
 {
-    if (arguments.size() < 2 || arguments[1] == QLatin1String("--help") || arguments[1] == QLatin1String("-h")) {
+    if (arguments.size() < 2 || arguments[1] == QLatin1String("--help") ||
+        arguments[1] == QLatin1String("-h")) {
         printUsage();
         return arguments.size() < 2 ? 2 : 0;
     }

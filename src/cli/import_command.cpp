@@ -11,8 +11,9 @@ Command importCommand()
     Command c;
     c.name = QStringLiteral("import");
     c.usage = QStringLiteral("import TABLE FILE");
-    c.description = QStringLiteral("add the rows of FILE (.xls, .xlsx, .ods, .csv; the sheet named like the file) to "
-                                   "TABLE: sfz, mdz, ddz, kyhb, shr or sp");
+    c.description =
+        QStringLiteral("add the rows of FILE (.xls, .xlsx, .ods, .csv; the sheet named like the file) to "
+                       "TABLE: sfz, mdz, ddz, kyhb, shr or sp");
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         const QStringList args = parser.positionalArguments();
         if (args.size() != 2)

@@ -16,9 +16,11 @@ Command printCommand()
     c.description = QStringLiteral("write the issued waybill NUMBER on the waybill form as a PDF file");
     c.options = {{QStringLiteral("pdf"), QStringLiteral("the PDF file to write"), QStringLiteral("FILE")},
                  {QStringLiteral("calibration"),
-                  QStringLiteral("move the print DX,DY mm and scale it SX,SY percent, as a printer's calibration would"),
+                  QStringLiteral(
+                      "move the print DX,DY mm and scale it SX,SY percent, as a printer's calibration would"),
                   QStringLiteral("DX,DY,SX,SY")},
-                 {QStringLiteral("full-form"), QStringLiteral("draw the waybill form itself under the values, for blank paper")}};
+                 {QStringLiteral("full-form"),
+                  QStringLiteral("draw the waybill form itself under the values, for blank paper")}};
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         const QStringList args = parser.positionalArguments();
         const QString pdf = parser.value(QStringLiteral("pdf"));

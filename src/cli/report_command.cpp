@@ -65,26 +65,31 @@ Command reportCommand()
     c.usage = QStringLiteral(
         "report KIND [--from D] [--to D] [--shipper S] [--goods G] [--pdf FILE [--receipt] [--landscape]] "
         "[--xlsx FILE]");
-    c.description = QStringLiteral("run a statement (空运对账单 or statement) or statistic (空运统计报表(客户、月份), "
-                                   "空运统计报表(客户), 空运统计报表(月份) or shipper-month, shipper, month); "
-                                   "print its columns tab-separated, or as a statement or receipt into a PDF file, "
-                                   "or write them into an .xlsx workbook");
-    c.options = {{QStringLiteral("from"), QStringLiteral("first date"), QStringLiteral("D")},
-                 {QStringLiteral("to"), QStringLiteral("last date"), QStringLiteral("D")},
-                 {QStringLiteral("shipper"), QStringLiteral("shipper name (% and _ as wildcards)"), QStringLiteral("S")},
-                 {QStringLiteral("goods"), QStringLiteral("goods name (% and _ as wildcards)"), QStringLiteral("G")},
-                 {QStringLiteral("pdf"), QStringLiteral("the PDF file to write"), QStringLiteral("FILE")},
-                 {QStringLiteral("receipt"), QStringLiteral("print a receipt instead of a statement")},
-                 {QStringLiteral("landscape"), QStringLiteral("print across the page")},
-                 {QStringLiteral("xlsx"), QStringLiteral("the .xlsx workbook to write"), QStringLiteral("FILE")}};
+    c.description =
+        QStringLiteral("run a statement (空运对账单 or statement) or statistic (空运统计报表(客户、月份), "
+                       "空运统计报表(客户), 空运统计报表(月份) or shipper-month, shipper, month); "
+                       "print its columns tab-separated, or as a statement or receipt into a PDF file, "
+                       "or write them into an .xlsx workbook");
+    c.options = {
+        {QStringLiteral("from"), QStringLiteral("first date"), QStringLiteral("D")},
+        {QStringLiteral("to"), QStringLiteral("last date"), QStringLiteral("D")},
+        {QStringLiteral("shipper"), QStringLiteral("shipper name (% and _ as wildcards)"),
+         QStringLiteral("S")},
+        {QStringLiteral("goods"), QStringLiteral("goods name (% and _ as wildcards)"), QStringLiteral("G")},
+        {QStringLiteral("pdf"), QStringLiteral("the PDF file to write"), QStringLiteral("FILE")},
+        {QStringLiteral("receipt"), QStringLiteral("print a receipt instead of a statement")},
+        {QStringLiteral("landscape"), QStringLiteral("print across the page")},
+        {QStringLiteral("xlsx"), QStringLiteral("the .xlsx workbook to write"), QStringLiteral("FILE")}};
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         const QStringList args = parser.positionalArguments();
         const auto kind = args.size() == 1 ? kindOf(args[0]) : std::nullopt;
         if (!kind)
-            return fail(QStringLiteral("usage: velquor-cli report KIND [--from D] [--to D] [--shipper S] [--goods G] "
-                                       "[--pdf FILE [--receipt] [--landscape]] [--xlsx FILE]"));
+            return fail(
+                QStringLiteral("usage: velquor-cli report KIND [--from D] [--to D] [--shipper S] [--goods G] "
+                               "[--pdf FILE [--receipt] [--landscape]] [--xlsx FILE]"));
         const QString pdf = parser.value(QStringLiteral("pdf"));
-        if (pdf.isEmpty() && (parser.isSet(QStringLiteral("receipt")) || parser.isSet(QStringLiteral("landscape"))))
+        if (pdf.isEmpty() &&
+            (parser.isSet(QStringLiteral("receipt")) || parser.isSet(QStringLiteral("landscape"))))
             return fail(QStringLiteral("--receipt and --landscape need --pdf FILE"));
         auto session = Session::open({data_folder::resolve(dir), false, nullptr});
         if (!session)
@@ -94,15 +99,16 @@ Command reportCommand()
         if (!settings)
             return fail(settings.error());
         reports::ReportModel model;
-        const reports::ReportInputs inputs{parser.value(QStringLiteral("from")), parser.value(QStringLiteral("to")),
-                                           parser.value(QStringLiteral("shipper")),
-                                           parser.value(QStringLiteral("goods"))};
+        const reports::ReportInputs inputs{
+            parser.value(QStringLiteral("from")), parser.value(QStringLiteral("to")),
+            parser.value(QStringLiteral("shipper")), parser.value(QStringLiteral("goods"))};
         if (Status st = model.RunReport(db, *kind, inputs, *settings); !st)
             return fail(st.error());
         const QString xlsx = parser.value(QStringLiteral("xlsx"));
         if (!xlsx.isEmpty()) {
             const ShownColumns shown = shownColumns(model);
-            if (Status st = ExportGridToSpreadsheet(reports::kindName(*kind), model, shown.columns, shown.titles, xlsx);
+            if (Status st = ExportGridToSpreadsheet(reports::kindName(*kind), model, shown.columns,
+                                                    shown.titles, xlsx);
                 !st)
                 return fail(st.error());
             if (pdf.isEmpty())

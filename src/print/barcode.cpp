@@ -44,8 +44,8 @@ Result<Barcode> Barcode::encode(const QString &symbology, const QString &data)
     symbol->show_hrt = 0;
     symbol->input_mode = type == BARCODE_QRCODE ? UNICODE_MODE : DATA_MODE;
     const QByteArray bytes = data.toUtf8();
-    const int rc = ZBarcode_Encode_and_Buffer_Vector(symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()),
-                                                     int(bytes.size()), 0);
+    const int rc = ZBarcode_Encode_and_Buffer_Vector(
+        symbol.get(), reinterpret_cast<const unsigned char *>(bytes.constData()), int(bytes.size()), 0);
     if (rc >= ZINT_ERROR || !symbol->vector)
         return Result<Barcode>::failure(
             QStringLiteral("条码“%1”不能生成：%2").arg(data, QString::fromUtf8(symbol->errtxt)));

@@ -36,8 +36,8 @@ Status check(const Calibration &c)
                                        .arg(number(s, 2), number(minScale, 0), number(maxScale, 0)));
     for (double d : {c.offset.x(), c.offset.y()})
         if (std::abs(d) > maxOffsetMm)
-            return Status::failure(
-                QStringLiteral("偏移 %1 mm 不合理，不应超过 %2 mm。").arg(number(d, 2), number(maxOffsetMm, 0)));
+            return Status::failure(QStringLiteral("偏移 %1 mm 不合理，不应超过 %2 mm。")
+                                       .arg(number(d, 2), number(maxOffsetMm, 0)));
     return Status::success();
 }
 
@@ -93,10 +93,11 @@ Result<Calibration> calibrationFromReadings(const Calibration &current, const Ca
 {
     for (const CalibrationReading &r : {first, second}) {
         const QPointF m = r.measured;
-        if (!std::isfinite(m.x()) || !std::isfinite(m.y()) || m.x() < 0 || m.y() < 0 || m.x() > paper.width() ||
-            m.y() > paper.height())
-            return Result<Calibration>::failure(QStringLiteral("测量值超出纸张（宽 %1 mm，高 %2 mm），请检查测量值。")
-                                                    .arg(number(paper.width(), 1), number(paper.height(), 1)));
+        if (!std::isfinite(m.x()) || !std::isfinite(m.y()) || m.x() < 0 || m.y() < 0 ||
+            m.x() > paper.width() || m.y() > paper.height())
+            return Result<Calibration>::failure(
+                QStringLiteral("测量值超出纸张（宽 %1 mm，高 %2 mm），请检查测量值。")
+                    .arg(number(paper.width(), 1), number(paper.height(), 1)));
     }
     const QPointF nominal = second.nominal - first.nominal, measured = second.measured - first.measured;
     if (nominal.x() == 0 || nominal.y() == 0)
@@ -113,7 +114,8 @@ Result<Calibration> calibrationFromReadings(const Calibration &current, const Ca
     c.scaleX = text::roundHalfEven(x.scale * 100, 2);
     c.scaleY = text::roundHalfEven(y.scale * 100, 2);
     if (Status st = check(c); !st)
-        return Result<Calibration>::failure(QStringLiteral("算得的校准值不合理：%1请检查测量值。").arg(st.error()));
+        return Result<Calibration>::failure(
+            QStringLiteral("算得的校准值不合理：%1请检查测量值。").arg(st.error()));
     return c;
 }
 
@@ -122,7 +124,8 @@ Result<Calibration> parseCalibration(const QString &text)
     const QStringList parts = text.split(u',');
     const auto refused = [&] {
         return Result<Calibration>::failure(
-            QStringLiteral("校准值“%1”无效，应为“右移,下移,横向比例,纵向比例”，如“1.5,-0.8,100,99.2”。").arg(text));
+            QStringLiteral("校准值“%1”无效，应为“右移,下移,横向比例,纵向比例”，如“1.5,-0.8,100,99.2”。")
+                .arg(text));
     };
     if (parts.size() != 4)
         return refused();
@@ -156,7 +159,8 @@ Result<PrinterCalibrations> PrinterCalibrations::load(const QString &dataDir)
     if (!in.exists())
         return PrinterCalibrations();
     const auto broken = [&](const QString &why) {
-        return Result<PrinterCalibrations>::failure(QStringLiteral("打印机校准文件“%1”有误：%2").arg(file, why));
+        return Result<PrinterCalibrations>::failure(
+            QStringLiteral("打印机校准文件“%1”有误：%2").arg(file, why));
     };
     if (!in.open(QIODevice::ReadOnly))
         return broken(in.errorString());
@@ -173,8 +177,9 @@ Result<PrinterCalibrations> PrinterCalibrations::load(const QString &dataDir)
     for (const QJsonValue &value : root.value(QLatin1String("printers")).toArray()) {
         const QJsonObject o = value.toObject();
         const QString printer = o.value(QLatin1String("printer")).toString();
-        const Calibration c{QPointF(o.value(QLatin1String("dx")).toDouble(NAN), o.value(QLatin1String("dy")).toDouble(NAN)),
-                            o.value(QLatin1String("sx")).toDouble(NAN), o.value(QLatin1String("sy")).toDouble(NAN)};
+        const Calibration c{
+            QPointF(o.value(QLatin1String("dx")).toDouble(NAN), o.value(QLatin1String("dy")).toDouble(NAN)),
+            o.value(QLatin1String("sx")).toDouble(NAN), o.value(QLatin1String("sy")).toDouble(NAN)};
         if (printer.isEmpty())
             return broken(QStringLiteral("有一项没有打印机名称。"));
         if (Status st = check(c); !st)
@@ -184,7 +189,8 @@ Result<PrinterCalibrations> PrinterCalibrations::load(const QString &dataDir)
     return out;
 }
 
-Status PrinterCalibrations::store(const QString &dataDir, const QString &printerName, const Calibration &calibration)
+Status PrinterCalibrations::store(const QString &dataDir, const QString &printerName,
+                                  const Calibration &calibration)
 {
     if (printerName.isEmpty())
         return Status::failure(QStringLiteral("没有选择打印机。"));
@@ -202,8 +208,8 @@ Status PrinterCalibrations::store(const QString &dataDir, const QString &printer
                            {QLatin1String("printers"), printers}};
     const QString file = path(dataDir);
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 ||
-        !out.commit())
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(QJsonDocument(root).toJson(QJsonDocument::Indented)) < 0 || !out.commit())
         return Status::failure(QStringLiteral("不能保存打印机校准文件“%1”：%2").arg(file, out.errorString()));
     return Status::success();
 }

@@ -1,8 +1,8 @@
 #include "print/calibration_sheet.h"
 
+#include "core/util/number_format.h"
 #include "print/object_painter.h"
 #include "print/print_units.h"
-#include "core/util/number_format.h"
 
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -45,8 +45,10 @@ void paintSheet(QPainter &painter, const QSizeF &page, const QString &printer, c
     const double rulerLeft = page.width() / 2 - 50, rulerY = page.height() - markInset - 12;
     painter.drawLine(QPointF(rulerLeft, rulerY), QPointF(rulerLeft + 100, rulerY));
     for (int mm = 0; mm <= 100; mm += 10)
-        painter.drawLine(QPointF(rulerLeft + mm, rulerY), QPointF(rulerLeft + mm, rulerY - (mm % 50 == 0 ? 4 : 2)));
-    write(painter, QRectF(rulerLeft, rulerY + 1, 100, 5), QStringLiteral("100 mm"), 8, Qt::AlignHCenter | Qt::AlignTop);
+        painter.drawLine(QPointF(rulerLeft + mm, rulerY),
+                         QPointF(rulerLeft + mm, rulerY - (mm % 50 == 0 ? 4 : 2)));
+    write(painter, QRectF(rulerLeft, rulerY + 1, 100, 5), QStringLiteral("100 mm"), 8,
+          Qt::AlignHCenter | Qt::AlignTop);
 
     const double left = markInset + 20, width = page.width() - 2 * left;
     write(painter, QRectF(left, markInset + 14, width, 10), QStringLiteral("打印校准页"), 16,
@@ -75,7 +77,8 @@ QString calibrationMarkName(int n)
     return QString(QChar(u'A' + n));
 }
 
-PrintJob calibrationSheet(const QPageLayout &layout, const QString &printer, const PrinterCalibrations &calibrations)
+PrintJob calibrationSheet(const QPageLayout &layout, const QString &printer,
+                          const PrinterCalibrations &calibrations)
 {
     const QSizeF page = layout.fullRect(QPageLayout::Millimeter).size();
     const Calibration inForce = calibrations.forPrinter(printer);

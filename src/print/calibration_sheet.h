@@ -17,6 +17,7 @@ QString calibrationMarkName(int n);
 /// The calibration sheet on the form's paper (`layout`), to be printed on `printer` under its
 /// calibration in `calibrations`: the four crosses with their positions in mm, a 100 mm ruler,
 /// and how to measure.
-PrintJob calibrationSheet(const QPageLayout &layout, const QString &printer, const PrinterCalibrations &calibrations);
+PrintJob calibrationSheet(const QPageLayout &layout, const QString &printer,
+                          const PrinterCalibrations &calibrations);
 
 } // namespace velquor::print

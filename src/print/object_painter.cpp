@@ -36,8 +36,8 @@ void ObjectPainter::paintText(QPainter &painter, const TemplateObject &object, c
     const QRectF area(0, 0, box.width() * textUnitsPerMm, box.height() * textUnitsPerMm);
     // A long name on a narrow box of the form wraps or shrinks rather than being cut.
     const Fit fitted = fit(font(object.font, textUnitsPerMm),
-                           int(object.alignment) | (object.wordWrap ? Qt::TextWordWrap : 0), area.size(), text,
-                           painter.device());
+                           int(object.alignment) | (object.wordWrap ? Qt::TextWordWrap : 0), area.size(),
+                           text, painter.device());
     painter.setFont(fitted.font);
     painter.setPen(Qt::black);
     painter.drawText(area, fitted.flags, text);

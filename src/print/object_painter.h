@@ -30,7 +30,8 @@ public:
     /// The font and text flags that get all of `text` into a box of `size` (in the font's pixel
     /// units) on `device`: the object's own when they do, else the text wraps and then shrinks,
     /// down to half its size. A text that fits nowhere gets the smallest try.
-    static Fit fit(const QFont &font, int flags, const QSizeF &size, const QString &text, QPaintDevice *device);
+    static Fit fit(const QFont &font, int flags, const QSizeF &size, const QString &text,
+                   QPaintDevice *device);
 };
 
 } // namespace velquor::print

@@ -2,10 +2,10 @@
 
 #include "core/util/safe_file.h"
 
+#include <QBuffer>
 #include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
-#include <QBuffer>
 
 namespace velquor::print {
 namespace {

@@ -69,7 +69,8 @@ QImage PrintPage::toImage(double dotsPerInch, bool withBackground) const
 PrintJob PrintPage::job(const QString &title) const
 {
     auto shared = std::make_shared<const PrintPage>(*this);
-    PrintJob job{title, m_template.pageLayout(), [shared](QPagedPaintDevice &device, const PaintOptions &options) {
+    PrintJob job{title, m_template.pageLayout(),
+                 [shared](QPagedPaintDevice &device, const PaintOptions &options) {
                      shared->paintOn(device, options.onScreen, options.calibration);
                  }};
     job.onForm = true;

@@ -44,20 +44,21 @@ GridPrint reportGrid(reports::ReportModel &model)
     for (int c = 0; c < columns.size(); ++c) {
         if (!model.isColumnVisible(c))
             continue;
-        grid.columns.append({c, columns[c].title, double(columns[c].width), columns[c].alignment, model.footerText(c)});
+        grid.columns.append(
+            {c, columns[c].title, double(columns[c].width), columns[c].alignment, model.footerText(c)});
     }
     return grid;
 }
 
-PrintJob PrintStatement(GridPrint grid, const QString &companyName, const QString &shipperBox, const QDate &today,
-                        QPageLayout::Orientation orientation)
+PrintJob PrintStatement(GridPrint grid, const QString &companyName, const QString &shipperBox,
+                        const QDate &today, QPageLayout::Orientation orientation)
 {
-    return withHeader(std::move(grid), statementHeader(companyName, shipperBox, today), QStringLiteral("对账单"),
-                      orientation);
+    return withHeader(std::move(grid), statementHeader(companyName, shipperBox, today),
+                      QStringLiteral("对账单"), orientation);
 }
 
-PrintJob PrintReceipt(GridPrint grid, const QString &companyName, const QString &shipperBox, const QDate &today,
-                      QPageLayout::Orientation orientation)
+PrintJob PrintReceipt(GridPrint grid, const QString &companyName, const QString &shipperBox,
+                      const QDate &today, QPageLayout::Orientation orientation)
 {
     return withHeader(std::move(grid), receiptHeader(companyName, shipperBox, today), QStringLiteral("收据"),
                       orientation);

@@ -25,7 +25,7 @@ GridPrint reportGrid(reports::ReportModel &model);
 PrintJob PrintStatement(GridPrint grid, const QString &companyName, const QString &shipperBox,
                         const QDate &today, QPageLayout::Orientation orientation);
 /// The receipt print of `grid`.
-PrintJob PrintReceipt(GridPrint grid, const QString &companyName, const QString &shipperBox, const QDate &today,
-                      QPageLayout::Orientation orientation);
+PrintJob PrintReceipt(GridPrint grid, const QString &companyName, const QString &shipperBox,
+                      const QDate &today, QPageLayout::Orientation orientation);
 
 } // namespace velquor::print

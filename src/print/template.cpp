@@ -17,12 +17,14 @@ QSizeF Template::pageSize() const
 QPageLayout Template::pageLayout() const
 {
     // QPageSize keeps a custom size in portrait form; the orientation turns it.
-    const QSizeF portrait(qMin(paperSize.width(), paperSize.height()), qMax(paperSize.width(), paperSize.height()));
+    const QSizeF portrait(qMin(paperSize.width(), paperSize.height()),
+                          qMax(paperSize.width(), paperSize.height()));
     const bool turned = paperSize.width() > paperSize.height();
     QPageLayout::Orientation o = orientation;
     if (turned)
         o = o == QPageLayout::Portrait ? QPageLayout::Landscape : QPageLayout::Portrait;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, name, QPageSize::ExactMatch), o, QMarginsF());
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter, name, QPageSize::ExactMatch), o,
+                       QMarginsF());
 }
 
 QString Template::backgroundPath() const
@@ -59,8 +61,9 @@ FormPicture loadFormPicture(const Template &tmpl)
     if (!info.isFile())
         return {{}, QStringLiteral("底图“%1”不是普通文件，不显示底图。").arg(shown)};
     if (info.size() > maxBytes)
-        return {{}, QStringLiteral("底图文件“%1”太大（%2），不显示底图。")
-                        .arg(shown, QLocale::c().formattedDataSize(info.size()))};
+        return {{},
+                QStringLiteral("底图文件“%1”太大（%2），不显示底图。")
+                    .arg(shown, QLocale::c().formattedDataSize(info.size()))};
     QImageReader reader(path);
     FormPicture out;
     if (!reader.read(&out.image))

@@ -24,7 +24,11 @@ struct TemplateFont
 /// paper's top-left corner.
 struct TemplateObject
 {
-    enum class Kind { Text, Barcode };
+    enum class Kind
+    {
+        Text,
+        Barcode
+    };
 
     QString name;
     Kind kind = Kind::Text;

@@ -26,8 +26,10 @@ struct Word
     const char *word;
     int flag;
 };
-constexpr Word horizontalWords[] = {{"left", Qt::AlignLeft}, {"center", Qt::AlignHCenter}, {"right", Qt::AlignRight}};
-constexpr Word verticalWords[] = {{"top", Qt::AlignTop}, {"center", Qt::AlignVCenter}, {"bottom", Qt::AlignBottom}};
+constexpr Word horizontalWords[] = {
+    {"left", Qt::AlignLeft}, {"center", Qt::AlignHCenter}, {"right", Qt::AlignRight}};
+constexpr Word verticalWords[] = {
+    {"top", Qt::AlignTop}, {"center", Qt::AlignVCenter}, {"bottom", Qt::AlignBottom}};
 
 template <size_t N> std::optional<int> flagOf(const Word (&words)[N], const QString &word)
 {
@@ -87,8 +89,10 @@ std::optional<QString> readObject(const QJsonObject &json, TemplateObject &o)
     o.font.bold = font.value(QLatin1String("bold")).toBool();
     if (!inRange(o.font.pointSize, 1, maxFontPoints))
         return QStringLiteral("对象“%1”的字号无效").arg(o.name);
-    const auto hflag = flagOf(horizontalWords, json.value(QLatin1String("halign")).toString(QStringLiteral("left")));
-    const auto vflag = flagOf(verticalWords, json.value(QLatin1String("valign")).toString(QStringLiteral("top")));
+    const auto hflag =
+        flagOf(horizontalWords, json.value(QLatin1String("halign")).toString(QStringLiteral("left")));
+    const auto vflag =
+        flagOf(verticalWords, json.value(QLatin1String("valign")).toString(QStringLiteral("top")));
     if (!hflag || !vflag)
         return QStringLiteral("对象“%1”的对齐方式无效").arg(o.name);
     o.alignment = Qt::Alignment(*hflag | *vflag);
@@ -109,13 +113,17 @@ std::optional<QString> readTemplate(const QJsonObject &root, Template &t)
                          paper.value(QLatin1String("height")).toDouble(NAN));
     if (!inRange(t.paperSize.width(), 10, maxLengthMm) || !inRange(t.paperSize.height(), 10, maxLengthMm))
         return QStringLiteral("纸张大小无效");
-    const QString orientation = paper.value(QLatin1String("orientation")).toString(QStringLiteral("portrait"));
+    const QString orientation =
+        paper.value(QLatin1String("orientation")).toString(QStringLiteral("portrait"));
     if (orientation != QLatin1String("portrait") && orientation != QLatin1String("landscape"))
         return QStringLiteral("纸张方向“%1”无效").arg(orientation);
-    t.orientation = orientation == QLatin1String("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait;
+    t.orientation =
+        orientation == QLatin1String("landscape") ? QPageLayout::Landscape : QPageLayout::Portrait;
     const QJsonObject offset = root.value(QLatin1String("offset")).toObject();
-    t.offset = QPointF(offset.value(QLatin1String("x")).toDouble(0), offset.value(QLatin1String("y")).toDouble(0));
-    if (!inRange(t.offset.x(), -maxLengthMm, maxLengthMm) || !inRange(t.offset.y(), -maxLengthMm, maxLengthMm))
+    t.offset =
+        QPointF(offset.value(QLatin1String("x")).toDouble(0), offset.value(QLatin1String("y")).toDouble(0));
+    if (!inRange(t.offset.x(), -maxLengthMm, maxLengthMm) ||
+        !inRange(t.offset.y(), -maxLengthMm, maxLengthMm))
         return QStringLiteral("偏移量无效");
     t.background = root.value(QLatin1String("background")).toString();
     QSet<QString> seen;
@@ -134,8 +142,9 @@ std::optional<QString> readTemplate(const QJsonObject &root, Template &t)
 QJsonObject objectJson(const TemplateObject &o)
 {
     QJsonObject json{{QLatin1String("name"), o.name},
-                     {QLatin1String("type"), o.kind == TemplateObject::Kind::Barcode ? QStringLiteral("barcode")
-                                                                                      : QStringLiteral("text")},
+                     {QLatin1String("type"), o.kind == TemplateObject::Kind::Barcode
+                                                 ? QStringLiteral("barcode")
+                                                 : QStringLiteral("text")},
                      {QLatin1String("x"), o.box.x()},
                      {QLatin1String("y"), o.box.y()},
                      {QLatin1String("w"), o.box.width()},
@@ -157,18 +166,18 @@ QByteArray templateJson(const Template &t)
     QJsonArray objects;
     for (const TemplateObject &o : t.objects)
         objects.append(objectJson(o));
-    const QJsonObject root{
-        {QLatin1String("format"), formatTag},
-        {QLatin1String("version"), formatVersion},
-        {QLatin1String("paper"),
-         QJsonObject{{QLatin1String("width"), t.paperSize.width()},
-                     {QLatin1String("height"), t.paperSize.height()},
-                     {QLatin1String("orientation"), t.orientation == QPageLayout::Landscape
-                                                        ? QStringLiteral("landscape")
-                                                        : QStringLiteral("portrait")}}},
-        {QLatin1String("offset"), QJsonObject{{QLatin1String("x"), t.offset.x()}, {QLatin1String("y"), t.offset.y()}}},
-        {QLatin1String("background"), t.background},
-        {QLatin1String("objects"), objects}};
+    const QJsonObject root{{QLatin1String("format"), formatTag},
+                           {QLatin1String("version"), formatVersion},
+                           {QLatin1String("paper"),
+                            QJsonObject{{QLatin1String("width"), t.paperSize.width()},
+                                        {QLatin1String("height"), t.paperSize.height()},
+                                        {QLatin1String("orientation"), t.orientation == QPageLayout::Landscape
+                                                                           ? QStringLiteral("landscape")
+                                                                           : QStringLiteral("portrait")}}},
+                           {QLatin1String("offset"), QJsonObject{{QLatin1String("x"), t.offset.x()},
+                                                                 {QLatin1String("y"), t.offset.y()}}},
+                           {QLatin1String("background"), t.background},
+                           {QLatin1String("objects"), objects}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
@@ -186,14 +195,16 @@ Result<Template> loadTemplate(const QString &path)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return Result<Template>::failure(QStringLiteral("打印模板文件“%1”格式错误（%2）：%3")
-                                             .arg(path, positionOf(bytes, error.offset), error.errorString()));
+        return Result<Template>::failure(
+            QStringLiteral("打印模板文件“%1”格式错误（%2）：%3")
+                .arg(path, positionOf(bytes, error.offset), error.errorString()));
     Template t;
     const QFileInfo info(path);
     t.name = info.completeBaseName();
     t.folder = info.absolutePath();
     if (!doc.isObject())
-        return Result<Template>::failure(QStringLiteral("打印模板文件“%1”格式错误：不是本程序的打印模板").arg(path));
+        return Result<Template>::failure(
+            QStringLiteral("打印模板文件“%1”格式错误：不是本程序的打印模板").arg(path));
     if (auto why = readTemplate(doc.object(), t))
         return Result<Template>::failure(QStringLiteral("打印模板文件“%1”格式错误：%2").arg(path, *why));
     return t;

@@ -58,11 +58,18 @@ constexpr Field plainFields[] = {
 };
 constexpr Field dateFields[] = {
     {"hb1rq", "日期1", "航班1日期"}, {"hb2rq", "日期2", "航班2日期"}, {"tkrq", "填开日期", "填开日期"}};
-constexpr Field markFields[] = {
-    {"js6", "", "件数合计"}, {"mz6", "", "毛重合计"}, {"hkyf6", "", "航空运费合计"},
-    {"yf", "预付", "预付标记"}, {"df", "到付", "到付标记"}};
+constexpr Field markFields[] = {{"js6", "", "件数合计"},
+                                {"mz6", "", "毛重合计"},
+                                {"hkyf6", "", "航空运费合计"},
+                                {"yf", "预付", "预付标记"},
+                                {"df", "到付", "到付标记"}};
 
-enum class LineFormat { Plain, Number, Money };
+enum class LineFormat
+{
+    Plain,
+    Number,
+    Money
+};
 struct LineField
 {
     const char *prefix;
@@ -71,10 +78,10 @@ struct LineField
     const char *caption;
 };
 constexpr LineField lineFields[] = {
-    {"js", "散数", LineFormat::Plain, "件数"},         {"mz", "单位数量", LineFormat::Plain, "毛重"},
-    {"yjzl", "单位", LineFormat::Plain, "运价种类"},   {"spdh", "商品编号", LineFormat::Plain, "商品代号"},
+    {"js", "散数", LineFormat::Plain, "件数"},        {"mz", "单位数量", LineFormat::Plain, "毛重"},
+    {"yjzl", "单位", LineFormat::Plain, "运价种类"},  {"spdh", "商品编号", LineFormat::Plain, "商品代号"},
     {"jhzl", "数量", LineFormat::Number, "计费重量"}, {"fl", "售价", LineFormat::Money, "费率"},
-    {"hkyf", "金额", LineFormat::Money, "航空运费"},    {"hwpm", "名称", LineFormat::Plain, "货物品名"},
+    {"hkyf", "金额", LineFormat::Money, "航空运费"},  {"hwpm", "名称", LineFormat::Plain, "货物品名"},
 };
 
 QString u8(const char *s)
@@ -85,8 +92,12 @@ QString u8(const char *s)
 bool isNumber(const QVariant &v)
 {
     switch (v.typeId()) {
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Int: case QMetaType::UInt:
-    case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
         return true;
     default:
         return false;
@@ -229,7 +240,8 @@ QMap<QString, QString> FillWaybillForm(const QVariantMap &header, const QList<QV
         out.insert(u8(f.object), date(header.value(u8(f.column)), dates));
     for (int n = 1; n <= qMin(printedLines, int(lines.size())); ++n)
         for (const LineField &f : lineFields)
-            out.insert(u8(f.prefix) + QString::number(n), lineText(lines[n - 1].value(u8(f.column)), f.format));
+            out.insert(u8(f.prefix) + QString::number(n),
+                       lineText(lines[n - 1].value(u8(f.column)), f.format));
     // The totals may come straight from a grid's sums: the format settles them.
     out.insert(QStringLiteral("js6"), number::format(totals.pieces));
     out.insert(QStringLiteral("mz6"), number::format(totals.grossWeight));

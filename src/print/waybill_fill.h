@@ -21,7 +21,11 @@ WaybillTotals waybillTotals(const QList<QVariantMap> &lines);
 
 /// How the flight dates and the date of issue are written: with the time when it is not
 /// midnight, or as the date alone (direct print).
-enum class DateStyle { Plain, DateOnly };
+enum class DateStyle
+{
+    Plain,
+    DateOnly
+};
 
 /// Every object name a waybill template must hold, in the order the form is filled.
 const QStringList &waybillObjectNames();

@@ -34,7 +34,8 @@ public:
         m_p->setBrush(Qt::NoBrush);
         m_p->drawRect(r);
     }
-    void line(double x1, double y1, double x2, double y2, double pen = 0.2, Qt::PenStyle style = Qt::SolidLine)
+    void line(double x1, double y1, double x2, double y2, double pen = 0.2,
+              Qt::PenStyle style = Qt::SolidLine)
     {
         if (!m_p)
             return;
@@ -48,7 +49,8 @@ public:
               centred ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop, true);
     }
     /// Text in ink on the form itself (not an object).
-    void write(const QRectF &r, const QString &text, double points, bool bold, Qt::Alignment align, bool wrap = false)
+    void write(const QRectF &r, const QString &text, double points, bool bold, Qt::Alignment align,
+               bool wrap = false)
     {
         if (!m_p)
             return;
@@ -57,8 +59,8 @@ public:
         m_p->scale(0.01, 0.01);
         m_p->setFont(ObjectPainter::font({QString::fromUtf16(defaultFontFamily), points, bold}, 100));
         m_p->setPen(ink);
-        m_p->drawText(QRectF(0, 0, r.width() * 100, r.height() * 100), int(align) | (wrap ? Qt::TextWordWrap : 0),
-                     text);
+        m_p->drawText(QRectF(0, 0, r.width() * 100, r.height() * 100),
+                      int(align) | (wrap ? Qt::TextWordWrap : 0), text);
         m_p->restore();
     }
 
@@ -75,8 +77,8 @@ public:
     {
         TemplateObject o;
         o.name = QString::fromUtf8(name);
-        o.box = QRectF(qRound(box.x() * 10) / 10.0, qRound(box.y() * 10) / 10.0, qRound(box.width() * 10) / 10.0,
-                       qRound(box.height() * 10) / 10.0);
+        o.box = QRectF(qRound(box.x() * 10) / 10.0, qRound(box.y() * 10) / 10.0,
+                       qRound(box.width() * 10) / 10.0, qRound(box.height() * 10) / 10.0);
         o.font = {QString::fromUtf16(defaultFontFamily), points, bold};
         o.alignment = align;
         o.wordWrap = wrap;
@@ -98,8 +100,10 @@ QRectF span(double x1, double y1, double x2, double y2)
 void titleBand(Form &f)
 {
     f.write(span(left, 5, 100, 13), QStringLiteral("航空货运单"), 15, true, Qt::AlignLeft | Qt::AlignVCenter);
-    f.write(span(left, 12.5, 100, 17), QStringLiteral("AIR WAYBILL"), 7, true, Qt::AlignLeft | Qt::AlignVCenter);
-    f.write(span(100, 7, 170, 17), QStringLiteral("不 可 转 让\nNOT NEGOTIABLE"), 6.5, false, Qt::AlignCenter);
+    f.write(span(left, 12.5, 100, 17), QStringLiteral("AIR WAYBILL"), 7, true,
+            Qt::AlignLeft | Qt::AlignVCenter);
+    f.write(span(100, 7, 170, 17), QStringLiteral("不 可 转 让\nNOT NEGOTIABLE"), 6.5, false,
+            Qt::AlignCenter);
     f.cell(span(176, 6, right, 16), "货运单号码", "AWB No.");
 }
 
@@ -116,11 +120,13 @@ void parties(Form &f, Fields &o)
         double y;
         const char *zh, *en, *name, *address, *postcode, *phone;
     };
-    for (const Party &p : {Party{27, "托运人姓名及地址", "Shipper's Name and Address", "tyr", "tydz", "tyyb", "tydh"},
-                           Party{57, "收货人姓名及地址", "Consignee's Name and Address", "shr", "shdz", "shyb", "shdh"}}) {
+    for (const Party &p :
+         {Party{27, "托运人姓名及地址", "Shipper's Name and Address", "tyr", "tydz", "tyyb", "tydh"},
+          Party{57, "收货人姓名及地址", "Consignee's Name and Address", "shr", "shdz", "shyb", "shdh"}}) {
         f.cell(span(left, p.y, mid, p.y + 30), p.zh, p.en);
         o.add(p.name, span(left + 1.5, p.y + 4, mid - 1.5, p.y + 9.5));
-        o.add(p.address, span(left + 1.5, p.y + 9.5, mid - 1.5, p.y + 19.5), Qt::AlignLeft | Qt::AlignTop, 9, true);
+        o.add(p.address, span(left + 1.5, p.y + 9.5, mid - 1.5, p.y + 19.5), Qt::AlignLeft | Qt::AlignTop, 9,
+              true);
         const QRectF post = span(left, p.y + 20, 48, p.y + 30), phone = span(48, p.y + 20, mid, p.y + 30);
         f.cell(post, "邮编", "Postcode");
         f.cell(phone, "电话号码", "Telephone No.");
@@ -141,7 +147,8 @@ void parties(Form &f, Fields &o)
     f.cell(insurance, "运输保险价值", "Amount of Insurance");
     o.under("yssmjz", carriage);
     o.under("ysbxjz", insurance);
-    for (const auto &[x, flight, day] : {std::tuple{mid, "hb1", "hb1rq"}, std::tuple{177.0, "hb2", "hb2rq"}}) {
+    for (const auto &[x, flight, day] :
+         {std::tuple{mid, "hb1", "hb1rq"}, std::tuple{177.0, "hb2", "hb2rq"}}) {
         f.cell(span(x, 77, x + 57, 87), "航班/日期", "Flight/Date");
         f.line(x + 27, 81, x + 27, 87, 0.15, Qt::DotLine);
         o.add(flight, span(x + 1.5, 81, x + 26.5, 86.5));
@@ -181,10 +188,12 @@ void goods(Form &f, Fields &o)
         {84, 108, "计费重量（千克）", "Chargeable Weight", "jhzl", num},
         {108, 128, "费率", "Rate/Charge", "fl", num},
         {128, 154, "航空运费", "Total", "hkyf", num},
-        {154, right, "货物品名（包括包装、尺寸或体积）", "Nature and Quantity of Goods (incl. Dimensions or Volume)",
-         "hwpm", Qt::AlignLeft | Qt::AlignVCenter},
+        {154, right, "货物品名（包括包装、尺寸或体积）",
+         "Nature and Quantity of Goods (incl. Dimensions or Volume)", "hwpm",
+         Qt::AlignLeft | Qt::AlignVCenter},
     };
-    constexpr double top = 113, head = 124, row = 6, lines = 5, totals = head + row * lines, bottom = totals + 7;
+    constexpr double top = 113, head = 124, row = 6, lines = 5, totals = head + row * lines,
+                     bottom = totals + 7;
     f.box(span(left, top, right, bottom));
     for (const Column &c : columns) {
         f.cell(span(c.x1, top, c.x2, head), c.zh, c.en, true);
@@ -264,8 +273,8 @@ void walk(Form &form, Fields &fields)
     goods(form, fields);
     charges(form, fields);
     form.box(span(left, 17, right, 194), 0.5);
-    form.write(span(left, 194.5, right, 198.5), QStringLiteral("正本3（托运人联）  ORIGINAL 3 (FOR SHIPPER)"), 5.5,
-               false, Qt::AlignRight | Qt::AlignVCenter);
+    form.write(span(left, 194.5, right, 198.5), QStringLiteral("正本3（托运人联）  ORIGINAL 3 (FOR SHIPPER)"),
+               5.5, false, Qt::AlignRight | Qt::AlignVCenter);
 }
 
 } // namespace

@@ -21,7 +21,8 @@ constexpr double margin = 12, tableTop = 30, headRow = 8, row = 6.5;
 constexpr double columnWidths[] = {12, 16, 20, 16, 22, 22, 20, 26};
 constexpr Qt::Alignment number = Qt::AlignRight | Qt::AlignVCenter, centre = Qt::AlignCenter,
                         text = Qt::AlignLeft | Qt::AlignVCenter;
-constexpr Qt::Alignment columnAlignments[] = {centre, number, number, centre, centre, number, number, number, text};
+constexpr Qt::Alignment columnAlignments[] = {centre, number, number, centre, centre,
+                                              number, number, number, text};
 
 struct Sheets
 {
@@ -54,12 +55,14 @@ void paintContinuedMark(QPainter &painter, const Template &layout)
     ObjectPainter::paintText(painter, mark, QStringLiteral("见续页"), layout.offset);
 }
 
-void paintContinuation(QPainter &painter, const QSizeF &paper, const Sheets &sheets, const ContinuationPage &page)
+void paintContinuation(QPainter &painter, const QSizeF &paper, const Sheets &sheets,
+                       const ContinuationPage &page)
 {
     const double width = paper.width() - 2 * margin;
     write(painter, QRectF(margin, margin - 2, width, 9), QStringLiteral("货物清单续页"), 14, centre, true);
     write(painter, QRectF(margin, margin + 8, width, 6),
-          QStringLiteral("打印单号：%1　　托运人：%2").arg(sheets.source.number, sheets.values.value(QStringLiteral("tyr"))),
+          QStringLiteral("打印单号：%1　　托运人：%2")
+              .arg(sheets.source.number, sheets.values.value(QStringLiteral("tyr"))),
           10, text);
     write(painter, QRectF(margin, margin + 8, width, 6),
           QStringLiteral("第 %1 页，共 %2 页").arg(page.page).arg(page.pages), 10,
@@ -83,7 +86,8 @@ void paintContinuation(QPainter &painter, const QSizeF &paper, const Sheets &she
     cells(tableTop, headRow, QStringList{QStringLiteral("序号")} + waybillLineCaptions(), false, true);
     double top = tableTop + headRow;
     for (int i = page.firstLine; i < page.endLine; ++i, top += row)
-        cells(top, row, QStringList{QString::number(i + 1)} + waybillLineTexts(sheets.source.lines[i]), false, false);
+        cells(top, row, QStringList{QString::number(i + 1)} + waybillLineTexts(sheets.source.lines[i]), false,
+              false);
     if (page.page == page.pages) {
         // The totals cover every line of the waybill, as the form's totals do.
         QStringList totals(lefts.size() - 1);
@@ -136,7 +140,7 @@ Result<PrintJob> waybillPrintJob(const QString &dataDir, const WaybillPrintSourc
     job.canDrawForm = true;
     job.fullFormLayout = own.pageLayout();
     job.paint = [sheets = std::shared_ptr<const Sheets>(sheets)](QPagedPaintDevice &device,
-                                                                   const PaintOptions &options) {
+                                                                 const PaintOptions &options) {
         QPainter painter(&device);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::TextAntialiasing);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/util/result.h"
 #include "print/print_job.h"
 #include "print/waybill_fill.h"
-#include "core/util/result.h"
 
 #include <QList>
 #include <QVariantMap>

@@ -102,7 +102,7 @@ QMap<QString, QString> sampleValues()
         {QStringLiteral("填开地点"), QStringLiteral("上海")},
     };
     const QList<QVariantMap> lines{
-        sampleLine("医疗仪器配件", 3, 45.5, 46, 12.5),    sampleLine("电子元件", 2, 18, 18, 12.5),
+        sampleLine("医疗仪器配件", 3, 45.5, 46, 12.5),   sampleLine("电子元件", 2, 18, 18, 12.5),
         sampleLine("精密量具（木箱）", 1, 32, 32, 12.5), sampleLine("说明书及资料", 1, 3.2, 4, 12.5),
         sampleLine("仪器外壳", 4, 38.8, 39, 12.5),
     };

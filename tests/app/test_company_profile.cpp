@@ -1,6 +1,6 @@
 #include "app/refdata/company_profile_window.h"
-#include "support/scripted_dialogs.h"
 #include "core/waybills/numbering.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QApplication>
@@ -22,7 +22,8 @@ namespace {
 void typeText(const QString &text)
 {
     for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
+                            Qt::NoModifier);
 }
 
 /// Clicks near the left edge, where a check box or radio button has its mark.
@@ -93,8 +94,9 @@ private slots:
         QVERIFY(!window.isEditing());
 
         QCOMPARE(testing::scalarOrFail(db, u"SELECT COUNT(*) FROM 销货单位"_s).toInt(), 1);
-        QCOMPARE(testing::scalarOrFail(db, u"SELECT 中文名称 || '|' || 月天格式 || '|' || 自定格式 || '|' || 标准主题 || "
-                                           "是否删除 || 是否追加 FROM 销货单位"_s)
+        QCOMPARE(testing::scalarOrFail(
+                     db, u"SELECT 中文名称 || '|' || 月天格式 || '|' || 自定格式 || '|' || 标准主题 || "
+                         "是否删除 || 是否追加 FROM 销货单位"_s)
                      .toString(),
                  u"环球航空货运代理有限公司|自定格式|HQ|11"_s + (withRow ? u"1"_s : u"0"_s));
         // The next number takes the new prefix without a restart.

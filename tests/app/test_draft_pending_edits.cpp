@@ -27,7 +27,9 @@ struct Fixture
         const QSqlDatabase db = t.session->db();
         if (!shipper_tree::addShipper(db, 0, QStringLiteral("Acme")))
             qFatal("cannot add the shipper");
-        testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 散数, 数量, 售价, 金额, 名称) VALUES ('Acme', 2, 10, 3, 30, 'BOOKS')");
+        testing::execOrFail(
+            db,
+            "INSERT INTO cust_sp (客户名称, 散数, 数量, 售价, 金额, 名称) VALUES ('Acme', 2, 10, 3, 30, 'BOOKS')");
         if (!print::installDefaultTemplates(t.dir.path()))
             qFatal("cannot install the templates");
         dialogs.onExec = [](QDialog *d) {
@@ -46,7 +48,10 @@ struct Fixture
             qFatal("the window did not become active");
     }
     QLineEdit *box(const char *name) const { return window->findChild<QLineEdit *>(name); }
-    QVariant scalar(const QString &statement) const { return testing::scalarOrFail(t.session->db(), statement); }
+    QVariant scalar(const QString &statement) const
+    {
+        return testing::scalarOrFail(t.session->db(), statement);
+    }
 
     testing::TempSession t;
     ScriptedDialogs dialogs;
@@ -92,7 +97,8 @@ private slots:
         QTRY_COMPARE(f.dialogs.printed.size(), 1);
         QCOMPARE(f.dialogs.printed[0].direct, direct);
         QCOMPARE(QApplication::focusWidget(), consignee);
-        QVERIFY2(pdfText(f.dialogs.printed[0].pdf).contains("ZHANGSAN"), "the paper lacks the typed consignee");
+        QVERIFY2(pdfText(f.dialogs.printed[0].pdf).contains("ZHANGSAN"),
+                 "the paper lacks the typed consignee");
         QCOMPARE(f.scalar("SELECT 收货人 FROM shd").toString(), QString("ZHANGSAN"));
         QCOMPARE(f.scalar("SELECT 收货人 FROM cust").toString(), QString("ZHANGSAN"));
     }

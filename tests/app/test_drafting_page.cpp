@@ -224,8 +224,10 @@ private slots:
         f.box("shrname")->setText("未离开的收货人"); // typed, focus not left yet
         page->issueLater();
         QCOMPARE(f.dialogs.lastMessage(), QString("空运单已经保存!"));
-        QCOMPARE(f.scalar("SELECT 状态 || '|' || 收货人 || '|' || 日期 FROM shd WHERE 送货单号 = '202405010001'").toString(),
-                 QString("未打印|未离开的收货人|2024-05-01"));
+        QCOMPARE(
+            f.scalar("SELECT 状态 || '|' || 收货人 || '|' || 日期 FROM shd WHERE 送货单号 = '202405010001'")
+                .toString(),
+            QString("未打印|未离开的收货人|2024-05-01"));
         QCOMPARE(f.scalar("SELECT count(*) FROM shdsp WHERE 送货单号 = '202405010001'").toInt(), 1);
         QCOMPARE(f.box("shdno")->text(), QString("202405010002"));
 
@@ -241,7 +243,8 @@ private slots:
         auto *page = f.window->findChild<DraftingPage *>();
         page->issuePreviewed();
         QVERIFY2(f.dialogs.printed.size() == 1, qPrintable(f.dialogs.lastMessage()));
-        QCOMPARE(f.scalar("SELECT 状态 FROM shd WHERE 送货单号 = '202405010001'").toString(), QString("已打印"));
+        QCOMPARE(f.scalar("SELECT 状态 FROM shd WHERE 送货单号 = '202405010001'").toString(),
+                 QString("已打印"));
 
         // A printer that fails: nothing issued, the number stays.
         f.dialogs.directPrintStatus = Status::failure("打印机不可用");
@@ -270,9 +273,10 @@ private slots:
     void consigneePickAndDatePickers()
     {
         Fixture f;
-        testing::execOrFail(f.t.session->db(),
-                            "INSERT INTO shr (收货人, 地址, 邮编, 电话号码, 托运人) VALUES ('昆明酒楼', '滇池路20号', '650228', "
-                            "'0871-1', 'Cargo'), ('别家', 'x', 'y', 'z', 'Acme')");
+        testing::execOrFail(
+            f.t.session->db(),
+            "INSERT INTO shr (收货人, 地址, 邮编, 电话号码, 托运人) VALUES ('昆明酒楼', '滇池路20号', '650228', "
+            "'0871-1', 'Cargo'), ('别家', 'x', 'y', 'z', 'Acme')");
         auto *xzshr = f.window->findChild<PickButton *>("xzshr");
         QCOMPARE(xzshr->entries(), QStringList({"昆明酒楼"})); // only the shipper's own consignees
         xzshr->choose(0);

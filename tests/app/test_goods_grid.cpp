@@ -23,10 +23,12 @@ struct GridFixture
     {
         const QSqlDatabase db = t.session->db();
         QVERIFY(shipper_tree::addShipper(db, 0, QStringLiteral("Acme")));
-        testing::execOrFail(db, "INSERT INTO sp (商品编号, 名称, 单位, 售价) VALUES ('6204', '服装', 'N', 3), "
-                                "('8471', '电子产品', 'Q', 5)");
-        testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 商品编号, 名称, 单位, 数量, 售价, 金额) VALUES "
-                                "('Acme', '6204', '服装', 'N', 10, 3, 30)");
+        testing::execOrFail(db,
+                            "INSERT INTO sp (商品编号, 名称, 单位, 售价) VALUES ('6204', '服装', 'N', 3), "
+                            "('8471', '电子产品', 'Q', 5)");
+        testing::execOrFail(db,
+                            "INSERT INTO cust_sp (客户名称, 商品编号, 名称, 单位, 数量, 售价, 金额) VALUES "
+                            "('Acme', '6204', '服装', 'N', 10, 3, 30)");
         dialogs.onExec = [](QDialog *d) {
             if (auto *login = qobject_cast<LoginDialog *>(d)) {
                 login->chooseUser(0);
@@ -103,8 +105,10 @@ private slots:
         f.key(Qt::Key_Insert);
         QCOMPARE(f.lines().rowCount(), 4);
         QCOMPARE(f.grid->currentIndex(), f.lines().index(3, weight));
-        QCOMPARE(testing::scalarOrFail(f.t.session->db(), "SELECT COUNT(*) FROM cust_sp WHERE 客户名称 = 'Acme'").toInt(),
-                 4);
+        QCOMPARE(
+            testing::scalarOrFail(f.t.session->db(), "SELECT COUNT(*) FROM cust_sp WHERE 客户名称 = 'Acme'")
+                .toInt(),
+            4);
     }
 };
 

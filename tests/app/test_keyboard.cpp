@@ -12,8 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace velquor;
@@ -49,7 +49,10 @@ struct Fixture
             qFatal("the main window did not become active");
     }
     QWidget *widget(const QString &name) const { return window->findChild<QWidget *>(name); }
-    static QString focused() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+    static QString focused()
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
     static void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
@@ -66,10 +69,14 @@ private slots:
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("pick-list button") << "sfz" << "cyr1";
-        QTest::newRow("date button") << "kp" << "shdno";
-        QTest::newRow("check box") << "yf" << "df";
-        QTest::newRow("multi-line box") << "jszysx" << "yjxyh";
+        QTest::newRow("pick-list button") << "sfz"
+                                          << "cyr1";
+        QTest::newRow("date button") << "kp"
+                                     << "shdno";
+        QTest::newRow("check box") << "yf"
+                                   << "df";
+        QTest::newRow("multi-line box") << "jszysx"
+                                        << "yjxyh";
     }
     void enterMovesOnFromEveryControl()
     {
@@ -102,8 +109,10 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<int>("key");
         QTest::addColumn<QStringList>("controls");
-        QTest::newRow("L on the drafting page") << 0 << int(Qt::Key_L) << QStringList{"BitBtn9", "SpeedButton2"};
-        QTest::newRow("S on the drafting page") << 0 << int(Qt::Key_S) << QStringList{"SpeedButton4", "BitBtn4"};
+        QTest::newRow("L on the drafting page")
+            << 0 << int(Qt::Key_L) << QStringList{"BitBtn9", "SpeedButton2"};
+        QTest::newRow("S on the drafting page")
+            << 0 << int(Qt::Key_S) << QStringList{"SpeedButton4", "BitBtn4"};
         QTest::newRow("C on the register page") << 1 << int(Qt::Key_C) << QStringList{"BitBtn8", "fzbtn"};
     }
     void clashingAltLettersTakeTurns()

@@ -4,9 +4,9 @@
 #include "app/shell/main_window.h"
 #include "core/auth/users.h"
 #include "core/data/data_folder.h"
-#include "core/session/session.h"
 #include "core/drafting/draft_header.h"
 #include "core/maintenance/backup.h"
+#include "core/session/session.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
@@ -65,7 +65,8 @@ private slots:
         QCOMPARE(dialogs.messages.last().caption, QString("信息"));
         QVERIFY(QFileInfo::exists(dayFolder(t) + "/trfp.db"));
         QCOMPARE(d.findChild<QLabel *>("bk_lab")->text(), QString("2024-05-01 09:00:00 星期三"));
-        QCOMPARE(d.findChild<QPlainTextEdit *>("pthm")->toPlainText(), QDir::toNativeSeparators(dayFolder(t)));
+        QCOMPARE(d.findChild<QPlainTextEdit *>("pthm")->toPlainText(),
+                 QDir::toNativeSeparators(dayFolder(t)));
 
         // Cancelling the folder chooser empties the target, which F2 then refuses.
         d.findChild<QPushButton *>("SpeedButton1")->click();
@@ -184,7 +185,8 @@ private slots:
             auto *restore = qobject_cast<RestoreDialog *>(d);
             if (!restore)
                 return int(QDialog::Rejected);
-            restore->findChild<QLineEdit *>("fbk_edit")->setText(QDir::toNativeSeparators(dayFolder(t) + "/trfp.db"));
+            restore->findChild<QLineEdit *>("fbk_edit")
+                ->setText(QDir::toNativeSeparators(dayFolder(t) + "/trfp.db"));
             dialogs.answers.enqueue(true);
             restore->runRestore();
             return int(QDialog::Rejected);
@@ -235,7 +237,8 @@ private slots:
         } else {
             QVERIFY(dialogs.messages.isEmpty());
             QVERIFY(QFileInfo::exists(dayFolder(t) + "/trfp.db"));
-            QCOMPARE(testing::scalarOrFail(t.session->db(), "SELECT bk_time || '|' || bk_path FROM bktime").toString(),
+            QCOMPARE(testing::scalarOrFail(t.session->db(), "SELECT bk_time || '|' || bk_path FROM bktime")
+                         .toString(),
                      "2024-05-02 00:15:00|" + QDir::toNativeSeparators(dayFolder(t)));
         }
     }

@@ -1,8 +1,8 @@
 #include "app/refdata/reference_list_window.h"
 #include "app/shell/login_dialog.h"
 #include "app/shell/main_window.h"
-#include "support/scripted_dialogs.h"
 #include "core/refdata/spreadsheet_import.h"
+#include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QApplication>
@@ -46,7 +46,8 @@ QString contents(const QSqlDatabase &db, const QString &statement)
 void typeText(const QString &text)
 {
     for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch),
+                            Qt::NoModifier);
 }
 
 void click(QWidget *window, const char *button)
@@ -58,7 +59,8 @@ void click(QWidget *window, const char *button)
 
 void clickCell(QTableView *grid, int row, int column)
 {
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, column)).center());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(row, column)).center());
 }
 
 } // namespace
@@ -84,7 +86,8 @@ private slots:
         MainWindow w(*t.session, dialogs);
         QVERIFY(w.start());
         for (QAction *a : w.systemMenu()->actions())
-            if (QStringList{u"公司资料"_s, u"始发站"_s, u"目的站"_s, u"收货人"_s, u"到达站"_s, u"航班"_s}.contains(a->text())) {
+            if (QStringList{u"公司资料"_s, u"始发站"_s, u"目的站"_s, u"收货人"_s, u"到达站"_s, u"航班"_s}
+                    .contains(a->text())) {
                 QVERIFY(a->isEnabled());
                 a->trigger();
             }
@@ -107,7 +110,8 @@ private slots:
         QFETCH(QString, leave);
         testing::TempSession t;
         const QSqlDatabase db = t.session->db();
-        testing::execOrFail(db, u"INSERT INTO mdz (目的站, 三字码) VALUES ('上海', 'SHA'), ('北京', 'PEK')"_s);
+        testing::execOrFail(db,
+                            u"INSERT INTO mdz (目的站, 三字码) VALUES ('上海', 'SHA'), ('北京', 'PEK')"_s);
         ScriptedDialogs dialogs;
         ReferenceListWindow window(*t.session, dialogs, u"mdz"_s);
         window.show();
@@ -137,7 +141,8 @@ private slots:
             click(&window, "BitBtn2");
         else
             click(&window, "BitBtn5");
-        QCOMPARE(contents(db, u"SELECT 目的站, 三字码 FROM mdz ORDER BY rowid"_s), u"上海|PVG;北京|PEK;广州|CAN"_s);
+        QCOMPARE(contents(db, u"SELECT 目的站, 三字码 FROM mdz ORDER BY rowid"_s),
+                 u"上海|PVG;北京|PEK;广州|CAN"_s);
         QVERIFY(dialogs.messages.isEmpty());
     }
 
@@ -170,7 +175,8 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("rows");
         const QString existing = u"上海|SHA;成都|CTU"_s;
-        QTest::newRow("workbook") << u"目的站.xls"_s << u"操作提示"_s << u"上海|SHA;成都|CTU;北京|PEK;广州|CAN"_s;
+        QTest::newRow("workbook") << u"目的站.xls"_s << u"操作提示"_s
+                                  << u"上海|SHA;成都|CTU;北京|PEK;广州|CAN"_s;
         QTest::newRow("sheet named otherwise") << u"stations.xls"_s << u"错误提示"_s << existing;
         QTest::newRow("cancelled") << QString() << QString() << existing;
     }
@@ -198,7 +204,8 @@ private slots:
         QVERIFY(bar->isHidden());
         bool filledWhileShown = false;
         connect(bar, &QProgressBar::valueChanged, this, [&] {
-            filledWhileShown = filledWhileShown || (bar->isVisible() && bar->value() > 0 && bar->value() == bar->maximum());
+            filledWhileShown =
+                filledWhileShown || (bar->isVisible() && bar->value() > 0 && bar->value() == bar->maximum());
         });
         testing::execOrFail(db, u"INSERT INTO mdz (目的站, 三字码) VALUES ('成都', 'CTU')"_s);
 

@@ -76,9 +76,11 @@ private slots:
         QCOMPARE(pages->tabText(1), QString("空运记录"));
         QCOMPARE(pages->currentIndex(), 0);
         QCOMPARE(menuTexts(w.systemMenu()),
-                 QStringList({"帮助", "-------------", "用户管理", "公司资料", "始发站", "目的站", "收货人", "到达站", "航班",
-                              "-------------", "数据备份", "数据恢复", "-------------", "计算器", "关于"}));
-        for (const char *name : {"khpan", "trv", "Lnode", "Panel8", "Panel3", "titlepan", "hgrid", "Panel6", "xskh"})
+                 QStringList({"帮助", "-------------", "用户管理", "公司资料", "始发站", "目的站", "收货人",
+                              "到达站", "航班", "-------------", "数据备份", "数据恢复", "-------------",
+                              "计算器", "关于"}));
+        for (const char *name :
+             {"khpan", "trv", "Lnode", "Panel8", "Panel3", "titlepan", "hgrid", "Panel6", "xskh"})
             QVERIFY2(w.findChild<QWidget *>(name), name);
         // The day's backup folder exists after start-up.
         QVERIFY(QDir(t.dir.filePath("数据备份/20240501")).exists());

@@ -1,19 +1,19 @@
-#include "core/session/demo_data.h"
+#include "app/register/row_pick_button.h"
 #include "app/reports/grid_export.h"
-#include "core/reports/print_columns.h"
 #include "app/reports/print_columns_dialog.h"
-#include "core/reports/report_columns.h"
-#include "core/reports/report_model.h"
 #include "app/reports/shown_grid.h"
 #include "app/reports/statistics_window.h"
 #include "app/shell/main_window.h"
+#include "app/widgets/date_button.h"
+#include "app/widgets/footer_row.h"
+#include "core/reports/print_columns.h"
+#include "core/reports/report_columns.h"
+#include "core/reports/report_model.h"
+#include "core/session/demo_data.h"
+#include "core/util/text.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 #include "support/xlsx_reader.h"
-#include "core/util/text.h"
-#include "app/widgets/date_button.h"
-#include "app/register/row_pick_button.h"
-#include "app/widgets/footer_row.h"
 
 #include <QBarSeries>
 #include <QBarSet>
@@ -109,8 +109,9 @@ private slots:
         QStringList shown;
         dialogs.onExec = [&](QDialog *d) {
             if (auto *s = qobject_cast<StatisticsWindow *>(d))
-                shown << s->findChild<QLabel *>("Ptype")->text() + '/' + QString::number(s->model().rowCount()) +
-                             '/' + QString::number(s->model().isOpen());
+                shown << s->findChild<QLabel *>("Ptype")->text() + '/' +
+                             QString::number(s->model().rowCount()) + '/' +
+                             QString::number(s->model().isOpen());
             return int(QDialog::Rejected);
         };
         w.openStatistics();

@@ -55,7 +55,8 @@ private slots:
         QCOMPARE(dialogs.lastMessage(), QString("资料已保存!"));
 
         const auto stored = [&](const char *name) {
-            return testing::scalarOrFail(db, "SELECT 密码 FROM usertable WHERE 用户 = ?", {QString(name)}).toString();
+            return testing::scalarOrFail(db, "SELECT 密码 FROM usertable WHERE 用户 = ?", {QString(name)})
+                .toString();
         };
         QVERIFY(password::verify(stored("B"), "secret"));
         if (ownPassword.isEmpty())

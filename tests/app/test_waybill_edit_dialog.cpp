@@ -59,7 +59,8 @@ struct Fixture
     }
     QVariant field(const QString &column) const
     {
-        return testing::scalarOrFail(t.session->db(), "SELECT " + column + " FROM shd WHERE 送货单号 = ?", {number});
+        return testing::scalarOrFail(t.session->db(), "SELECT " + column + " FROM shd WHERE 送货单号 = ?",
+                                     {number});
     }
 
     testing::TempSession t;
@@ -96,8 +97,8 @@ private slots:
     {
         Fixture f;
         const double weight = f.page->lines().value(0, "数量").toDouble();
-        const double others = f.field("总金额").toDouble() - f.field("航空运费").toDouble() -
-                              f.field("燃油附加费").toDouble();
+        const double others =
+            f.field("总金额").toDouble() - f.field("航空运费").toDouble() - f.field("燃油附加费").toDouble();
         f.dialogs.answers << true;
         f.edit([&](WaybillEditDialog &d) {
             QTest::mouseClick(d.findChild<QPushButton *>("ebtn"), Qt::LeftButton);
@@ -108,7 +109,8 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             QTRY_COMPARE(box(d, "航空运费")->text(), money("航空运费", weight * 10));
-            QCOMPARE(box(d, "总金额")->text(), money("总金额", weight * 10 + others + f.field("燃油附加费").toDouble()));
+            QCOMPARE(box(d, "总金额")->text(),
+                     money("总金额", weight * 10 + others + f.field("燃油附加费").toDouble()));
 
             retype(box(d, "燃油附加费"), "5");
             QCOMPARE(box(d, "总金额")->text(), money("总金额", weight * 10 + others + 5));

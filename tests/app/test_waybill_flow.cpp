@@ -68,8 +68,12 @@ private slots:
         QVERIFY(print::installDefaultTemplates(t.dir.path()).ok());
         QVERIFY(shipper_tree::addShipper(db, 0, QStringLiteral("Acme")));
         QVERIFY(shipper_tree::addShipper(db, 0, QStringLiteral("Bolt")));
-        testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 散数, 数量, 售价, 金额, 名称) VALUES ('Acme', 2, 10, 3, 30, '服装')");
-        testing::execOrFail(db, "INSERT INTO shd (送货单号, 日期, 状态, 客户名称) VALUES ('OLD1', '2024-04-01', '已收款', 'Bolt')");
+        testing::execOrFail(
+            db,
+            "INSERT INTO cust_sp (客户名称, 散数, 数量, 售价, 金额, 名称) VALUES ('Acme', 2, 10, 3, 30, '服装')");
+        testing::execOrFail(
+            db,
+            "INSERT INTO shd (送货单号, 日期, 状态, 客户名称) VALUES ('OLD1', '2024-04-01', '已收款', 'Bolt')");
         ScriptedDialogs dialogs;
         dialogs.onExec = [](QDialog *d) {
             if (auto *login = qobject_cast<LoginDialog *>(d)) {
@@ -117,12 +121,15 @@ private slots:
         const QSqlDatabase db = t.session->db();
         QVERIFY(print::installDefaultTemplates(t.dir.path()));
         QVERIFY(shipper_tree::addShipper(db, 0, QStringLiteral("Acme")));
-        testing::execOrFail(db, "INSERT INTO shd (送货单号, 日期, 状态, 客户名称) VALUES ('OLD1', '2024-04-30', '未打印', 'Acme')");
+        testing::execOrFail(
+            db,
+            "INSERT INTO shd (送货单号, 日期, 状态, 客户名称) VALUES ('OLD1', '2024-04-30', '未打印', 'Acme')");
         testing::execOrFail(db, "INSERT INTO shr (收货人, 托运人) VALUES ('Acme的收货人', 'Acme')");
         ShownWindow w(t);
         auto *panel = w.window->findChild<ShipperPanel *>("khpan");
         QTreeWidget *tree = panel->tree();
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(tree->topLevelItem(0)).center());
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                          tree->visualItemRect(tree->topLevelItem(0)).center());
         RegisterList &list = t.session->registerList();
         QCOMPARE(list.rowCount(), 1);
 
@@ -155,8 +162,11 @@ private slots:
         testing::TempSession t;
         const QSqlDatabase db = t.session->db();
         QVERIFY(shipper_tree::addShipper(db, 0, QStringLiteral("Acme")));
-        testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 数量, 售价, 金额, 名称) VALUES ('Acme', 10, 3, 30, '服装')");
-        testing::execOrFail(db, "INSERT INTO shd (送货单号, 日期, 状态, 客户名称) VALUES ('EMPTY1', '2024-04-30', '未打印', 'Acme')");
+        testing::execOrFail(
+            db, "INSERT INTO cust_sp (客户名称, 数量, 售价, 金额, 名称) VALUES ('Acme', 10, 3, 30, '服装')");
+        testing::execOrFail(
+            db,
+            "INSERT INTO shd (送货单号, 日期, 状态, 客户名称) VALUES ('EMPTY1', '2024-04-30', '未打印', 'Acme')");
         ShownWindow w(t);
         QCOMPARE(t.session->draftLines().rowCount(), 1);
         auto *pages = w.find<QTabWidget>("pgc");

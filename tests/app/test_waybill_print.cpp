@@ -130,7 +130,8 @@ private slots:
         const QRectF first = testing::findWord(testing::pdfWords(dialogs.printed[0].pdf), "纸张:240").box;
         const QRectF second = testing::findWord(testing::pdfWords(dialogs.printed[1].pdf), "纸张:240").box;
         QVERIFY(!first.isEmpty());
-        QVERIFY(qAbs(second.left() - (first.left() - 2)) < 0.1 && qAbs(second.top() - (first.top() + 1)) < 0.1);
+        QVERIFY(qAbs(second.left() - (first.left() - 2)) < 0.1 &&
+                qAbs(second.top() - (first.top() + 1)) < 0.1);
     }
 
     void previewOffersTheFullFormForBlankPaper()

@@ -54,15 +54,16 @@ private slots:
         QTest::addColumn<Calibration>("current");
         QTest::addColumn<Calibration>("expected");
         QTest::newRow("lands in place") << PrinterModel{} << Calibration{} << Calibration{};
-        QTest::newRow("offset only") << PrinterModel{{2, -1}} << Calibration{} << Calibration{{-2, 1}, 100, 100};
+        QTest::newRow("offset only") << PrinterModel{{2, -1}} << Calibration{}
+                                     << Calibration{{-2, 1}, 100, 100};
         QTest::newRow("scale only") << PrinterModel{{}, {0.97, 0.97}} << Calibration{}
                                     << Calibration{{0, 0}, 103.09, 103.09};
         QTest::newRow("both") << PrinterModel{{2, -1.5}, {0.98, 1.01}} << Calibration{}
                               << Calibration{{-2.04, 1.49}, 102.04, 99.01};
         // Readings from a sheet printed under an earlier calibration refine that one.
-        QTest::newRow("from a calibrated sheet") << PrinterModel{{2, -1.5}, {0.98, 1.01}}
-                                                 << Calibration{{-1, 1}, 101, 100}
-                                                 << Calibration{{-2.04, 1.49}, 102.04, 99.01};
+        QTest::newRow("from a calibrated sheet")
+            << PrinterModel{{2, -1.5}, {0.98, 1.01}} << Calibration{{-1, 1}, 101, 100}
+            << Calibration{{-2.04, 1.49}, 102.04, 99.01};
     }
     void readingsGiveACalibrationThatLandsEveryMark()
     {
@@ -71,7 +72,8 @@ private slots:
         QFETCH(Calibration, expected);
         const QList<QPointF> marks = calibrationMarks(paper);
         const auto measured = [&](int n) { return printer.land(current.map(marks[n])); };
-        const auto c = calibrationFromReadings(current, {marks[0], measured(0)}, {marks[2], measured(2)}, paper);
+        const auto c =
+            calibrationFromReadings(current, {marks[0], measured(0)}, {marks[2], measured(2)}, paper);
         QVERIFY2(c, qPrintable(c.error()));
         QCOMPARE(*c, expected);
         for (const QPointF &mark : marks) {
@@ -138,8 +140,9 @@ private slots:
         QVERIFY(loaded->forPrinter("其它").isIdentity());
 
         // Output to a PDF file has no printer, so no calibration.
-        PrintJob job = calibrationSheet(QPageLayout(QPageSize(paper, QPageSize::Millimeter), QPageLayout::Portrait, {}),
-                                        "前台 LaserJet", *loaded);
+        PrintJob job =
+            calibrationSheet(QPageLayout(QPageSize(paper, QPageSize::Millimeter), QPageLayout::Portrait, {}),
+                             "前台 LaserJet", *loaded);
         QPrinter pdf;
         pdf.setOutputFormat(QPrinter::PdfFormat);
         pdf.setPrinterName("前台 LaserJet");
@@ -147,21 +150,25 @@ private slots:
 
         QFile file(PrinterCalibrations::path(dir.path()));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"format": "velquor-printer-calibration", "printers": [{"printer": "x", "dx": 0, "dy": 0, "sx": 0, "sy": 100}]})");
+        file.write(
+            R"({"format": "velquor-printer-calibration", "printers": [{"printer": "x", "dx": 0, "dy": 0, "sx": 0, "sy": 100}]})");
         file.close();
         loaded = PrinterCalibrations::load(dir.path());
         QVERIFY(!loaded);
         QVERIFY2(loaded.error().contains("打印机校准文件") && loaded.error().contains("缩放比例"),
                  qPrintable(loaded.error()));
-        QVERIFY(!PrinterCalibrations::store(dir.path(), "前台 LaserJet", a)); // a broken file is not overwritten
+        QVERIFY(
+            !PrinterCalibrations::store(dir.path(), "前台 LaserJet", a)); // a broken file is not overwritten
     }
 
     void calibratedPdfMovesEveryValueAsTheArithmeticSays()
     {
-        QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(), "pdftotext (poppler-utils) is needed");
+        QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
+                 "pdftotext (poppler-utils) is needed");
         testing::TempSession t;
-        testing::execOrFail(t.session->db(), "INSERT INTO shd (送货单号, 日期, 状态, 客户名称, 目的站, 总金额) "
-                                             "VALUES ('202405010007', '2024-05-01', '未打印', '华强电子', '北京', 130)");
+        testing::execOrFail(t.session->db(),
+                            "INSERT INTO shd (送货单号, 日期, 状态, 客户名称, 目的站, 总金额) "
+                            "VALUES ('202405010007', '2024-05-01', '未打印', '华强电子', '北京', 130)");
         const QString plain = t.dir.filePath("plain.pdf"), moved = t.dir.filePath("moved.pdf");
         QString err;
         QCOMPARE(cli({"print", "202405010007", "--pdf", plain, "--data-dir", t.dir.path()}, &err), 0);
@@ -183,7 +190,8 @@ private slots:
                                     .arg(expected.x())
                                     .arg(expected.y())));
         }
-        QVERIFY(cli({"print", "202405010007", "--pdf", moved, "--calibration", "3,-2,97", "--data-dir", t.dir.path()},
+        QVERIFY(cli({"print", "202405010007", "--pdf", moved, "--calibration", "3,-2,97", "--data-dir",
+                     t.dir.path()},
                     &err) != 0);
         QVERIFY2(err.contains("校准值“3,-2,97”无效"), qPrintable(err));
     }

@@ -8,11 +8,11 @@ using namespace velquor::print;
 
 namespace {
 
-QVariantMap line(double pieces, double weight, const QVariant &chargeable, const QVariant &rate, const QVariant &freight,
-                 const QString &goods)
+QVariantMap line(double pieces, double weight, const QVariant &chargeable, const QVariant &rate,
+                 const QVariant &freight, const QString &goods)
 {
-    return {{"散数", pieces}, {"单位数量", weight}, {"单位", "N"}, {"商品编号", "0008"}, {"数量", chargeable},
-            {"售价", rate},   {"金额", freight},   {"名称", goods}};
+    return {{"散数", pieces},     {"单位数量", weight}, {"单位", "N"},     {"商品编号", "0008"},
+            {"数量", chargeable}, {"售价", rate},       {"金额", freight}, {"名称", goods}};
 }
 
 QString shortDate(int y, int m, int d)
@@ -66,15 +66,24 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("rate as money") << "售价" << QVariant(12.5) << "fl1" << "12.50";
-        QTest::newRow("chargeable general") << "数量" << QVariant(12.5) << "jhzl1" << "12.5";
-        QTest::newRow("freight null") << "金额" << QVariant() << "hkyf1" << "";
-        QTest::newRow("freight empty text") << "金额" << QVariant("") << "hkyf1" << "";
-        QTest::newRow("chargeable null") << "数量" << QVariant() << "jhzl1" << "";
-        QTest::newRow("pieces plain") << "散数" << QVariant(3.0) << "js1" << "3";
-        QTest::newRow("weight plain") << "单位数量" << QVariant(45.25) << "mz1" << "45.25";
-        QTest::newRow("rate class text") << "单位" << QVariant("M") << "yjzl1" << "M";
-        QTest::newRow("goods with line break") << "名称" << QVariant("仪器\n木箱") << "hwpm1" << "仪器\n木箱";
+        QTest::newRow("rate as money") << "售价" << QVariant(12.5) << "fl1"
+                                       << "12.50";
+        QTest::newRow("chargeable general") << "数量" << QVariant(12.5) << "jhzl1"
+                                            << "12.5";
+        QTest::newRow("freight null") << "金额" << QVariant() << "hkyf1"
+                                      << "";
+        QTest::newRow("freight empty text") << "金额" << QVariant("") << "hkyf1"
+                                            << "";
+        QTest::newRow("chargeable null") << "数量" << QVariant() << "jhzl1"
+                                         << "";
+        QTest::newRow("pieces plain") << "散数" << QVariant(3.0) << "js1"
+                                      << "3";
+        QTest::newRow("weight plain") << "单位数量" << QVariant(45.25) << "mz1"
+                                      << "45.25";
+        QTest::newRow("rate class text") << "单位" << QVariant("M") << "yjzl1"
+                                         << "M";
+        QTest::newRow("goods with line break") << "名称" << QVariant("仪器\n木箱") << "hwpm1"
+                                               << "仪器\n木箱";
     }
     void lineFormats()
     {
@@ -95,23 +104,32 @@ private slots:
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("expected");
         const int plain = int(DateStyle::Plain), dateOnly = int(DateStyle::DateOnly);
-        QTest::newRow("prepaid") << "预付" << QVariant(1) << plain << "yf" << "√";
-        QTest::newRow("not collect") << "到付" << QVariant(0) << plain << "df" << "";
-        QTest::newRow("collect null") << "到付" << QVariant() << plain << "df" << "";
-        QTest::newRow("date") << "日期1" << QVariant("2024-05-02") << plain << "hb1rq" << shortDate(2024, 5, 2);
-        QTest::newRow("date at midnight") << "日期2" << QVariant("2024-05-02 00:00:00") << plain << "hb2rq"
-                                          << shortDate(2024, 5, 2);
+        QTest::newRow("prepaid") << "预付" << QVariant(1) << plain << "yf"
+                                 << "√";
+        QTest::newRow("not collect") << "到付" << QVariant(0) << plain << "df"
+                                     << "";
+        QTest::newRow("collect null") << "到付" << QVariant() << plain << "df"
+                                      << "";
+        QTest::newRow("date") << "日期1" << QVariant("2024-05-02") << plain << "hb1rq"
+                              << shortDate(2024, 5, 2);
+        QTest::newRow("date at midnight")
+            << "日期2" << QVariant("2024-05-02 00:00:00") << plain << "hb2rq" << shortDate(2024, 5, 2);
         QTest::newRow("date with time") << "填开日期" << QVariant("2024-05-02 14:30:05") << plain << "tkrq"
                                         << shortDate(2024, 5, 2) + " 14:30:05";
-        QTest::newRow("date only drops time") << "填开日期" << QVariant("2024-05-02 14:30:05") << dateOnly << "tkrq"
-                                              << shortDate(2024, 5, 2);
-        QTest::newRow("date null") << "日期1" << QVariant() << dateOnly << "hb1rq" << "";
+        QTest::newRow("date only drops time")
+            << "填开日期" << QVariant("2024-05-02 14:30:05") << dateOnly << "tkrq" << shortDate(2024, 5, 2);
+        QTest::newRow("date null") << "日期1" << QVariant() << dateOnly << "hb1rq"
+                                   << "";
         QTest::newRow("date value") << "日期1" << QVariant(QDate(2024, 12, 31)) << plain << "hb1rq"
                                     << shortDate(2024, 12, 31);
-        QTest::newRow("charge general") << "总金额" << QVariant(2087.5) << plain << "zje1" << "2087.5";
-        QTest::newRow("charge whole") << "燃油附加费" << QVariant(100.0) << plain << "ryfjh1" << "100";
-        QTest::newRow("text as is") << "客户名称" << QVariant("华强电子") << plain << "tyr" << "华强电子";
-        QTest::newRow("declared value text") << "运输声明价值" << QVariant("NVD") << plain << "yssmjz" << "NVD";
+        QTest::newRow("charge general") << "总金额" << QVariant(2087.5) << plain << "zje1"
+                                        << "2087.5";
+        QTest::newRow("charge whole") << "燃油附加费" << QVariant(100.0) << plain << "ryfjh1"
+                                      << "100";
+        QTest::newRow("text as is") << "客户名称" << QVariant("华强电子") << plain << "tyr"
+                                    << "华强电子";
+        QTest::newRow("declared value text") << "运输声明价值" << QVariant("NVD") << plain << "yssmjz"
+                                             << "NVD";
     }
     void headerFormats()
     {
@@ -134,31 +152,44 @@ private slots:
         QTest::addColumn<QString>("object");
         QTest::addColumn<QString>("expected");
         const QList<double> none{0, 0, 0};
-        QTest::newRow("total of charges") << QVariantMap{{"总金额", 437.8 + 43.78 + 10}} << QVariantMap() << none
-                                          << "zje1" << "491.58";
-        QTest::newRow("weight charge") << QVariantMap{{"航空运费", 0.1 * 3}} << QVariantMap() << none << "hkyfhj1"
-                                       << "0.3";
-        QTest::newRow("line chargeable") << QVariantMap() << QVariantMap{{"数量", 0.1 + 0.7}} << none << "jhzl1"
-                                         << "0.8";
-        QTest::newRow("line gross weight") << QVariantMap() << QVariantMap{{"单位数量", 100.1 + 67.7}} << none
-                                           << "mz1" << "167.8";
-        QTest::newRow("line freight half to even") << QVariantMap() << QVariantMap{{"金额", 2.675}} << none
-                                                   << "hkyf1" << "2.68";
-        QTest::newRow("line rate half to even") << QVariantMap() << QVariantMap{{"售价", 1.005}} << none << "fl1"
-                                                << "1.00";
-        QTest::newRow("line freight noise") << QVariantMap() << QVariantMap{{"金额", 46 * 4.1}} << none << "hkyf1"
-                                            << "188.60";
-        QTest::newRow("pieces sum") << QVariantMap() << QVariantMap() << QList<double>{0.1 + 0.2, 0, 0} << "js6"
+        QTest::newRow("total of charges")
+            << QVariantMap{{"总金额", 437.8 + 43.78 + 10}} << QVariantMap() << none << "zje1"
+            << "491.58";
+        QTest::newRow("weight charge")
+            << QVariantMap{{"航空运费", 0.1 * 3}} << QVariantMap() << none << "hkyfhj1"
+            << "0.3";
+        QTest::newRow("line chargeable")
+            << QVariantMap() << QVariantMap{{"数量", 0.1 + 0.7}} << none << "jhzl1"
+            << "0.8";
+        QTest::newRow("line gross weight")
+            << QVariantMap() << QVariantMap{{"单位数量", 100.1 + 67.7}} << none << "mz1"
+            << "167.8";
+        QTest::newRow("line freight half to even")
+            << QVariantMap() << QVariantMap{{"金额", 2.675}} << none << "hkyf1"
+            << "2.68";
+        QTest::newRow("line rate half to even")
+            << QVariantMap() << QVariantMap{{"售价", 1.005}} << none << "fl1"
+            << "1.00";
+        QTest::newRow("line freight noise")
+            << QVariantMap() << QVariantMap{{"金额", 46 * 4.1}} << none << "hkyf1"
+            << "188.60";
+        QTest::newRow("pieces sum") << QVariantMap() << QVariantMap() << QList<double>{0.1 + 0.2, 0, 0}
+                                    << "js6"
                                     << "0.3";
-        QTest::newRow("gross weight sum") << QVariantMap() << QVariantMap() << QList<double>{0, 100.1 + 67.7, 0}
-                                          << "mz6" << "167.8";
-        QTest::newRow("freight sum half to even") << QVariantMap() << QVariantMap()
-                                                  << QList<double>{0, 0, 0.125 + 0.0} << "hkyf6" << "0.12";
-        QTest::newRow("freight sum odd cent up") << QVariantMap() << QVariantMap() << QList<double>{0, 0, 1.1 + 1.255}
-                                                 << "hkyf6" << "2.36";
-        QTest::newRow("large amount") << QVariantMap{{"总金额", 123456789012.34}} << QVariantMap() << none << "zje1"
-                                      << "123456789012.34";
-        QTest::newRow("infinite freight") << QVariantMap() << QVariantMap{{"金额", qInf()}} << none << "hkyf1" << "";
+        QTest::newRow("gross weight sum")
+            << QVariantMap() << QVariantMap() << QList<double>{0, 100.1 + 67.7, 0} << "mz6"
+            << "167.8";
+        QTest::newRow("freight sum half to even")
+            << QVariantMap() << QVariantMap() << QList<double>{0, 0, 0.125 + 0.0} << "hkyf6"
+            << "0.12";
+        QTest::newRow("freight sum odd cent up")
+            << QVariantMap() << QVariantMap() << QList<double>{0, 0, 1.1 + 1.255} << "hkyf6"
+            << "2.36";
+        QTest::newRow("large amount")
+            << QVariantMap{{"总金额", 123456789012.34}} << QVariantMap() << none << "zje1"
+            << "123456789012.34";
+        QTest::newRow("infinite freight") << QVariantMap() << QVariantMap{{"金额", qInf()}} << none << "hkyf1"
+                                          << "";
     }
     void amountsNotExactInBinary()
     {

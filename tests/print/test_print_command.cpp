@@ -31,9 +31,9 @@ Run cli(const QStringList &args)
 /// One issued waybill with its lines stored out of id order.
 void addWaybill(const QSqlDatabase &db)
 {
-    testing::execOrFail(db,
-                        "INSERT INTO shd (送货单号, 日期, 状态, 客户名称, 始发站, 目的站, 预付, 到付, 总金额) "
-                        "VALUES ('202405010007', '2024-05-01', '已收款', '华强电子有限公司', '深圳', '北京', 1, 0, 130)");
+    testing::execOrFail(
+        db, "INSERT INTO shd (送货单号, 日期, 状态, 客户名称, 始发站, 目的站, 预付, 到付, 总金额) "
+            "VALUES ('202405010007', '2024-05-01', '已收款', '华强电子有限公司', '深圳', '北京', 1, 0, 130)");
     for (const auto &[id, goods] : {std::pair{9, "电子元件"}, std::pair{4, "仪器配件"}})
         testing::execOrFail(db,
                             "INSERT INTO shdsp (送货单号, id, 散数, 单位数量, 数量, 售价, 金额, 名称) "
@@ -44,13 +44,15 @@ void addWaybill(const QSqlDatabase &db)
 /// A waybill of twelve lines: goods 货物01 to 货物12, n pieces of 1.5 n kg at 10.25 a kg each.
 void addTwelveLineWaybill(const QSqlDatabase &db)
 {
-    testing::execOrFail(db, "INSERT INTO shd (送货单号, 日期, 状态, 客户名称, 始发站, 目的站, 预付, 到付) "
-                            "VALUES ('202405010012', '2024-05-01', '未打印', '华强电子有限公司', '深圳', '北京', 1, 0)");
+    testing::execOrFail(
+        db, "INSERT INTO shd (送货单号, 日期, 状态, 客户名称, 始发站, 目的站, 预付, 到付) "
+            "VALUES ('202405010012', '2024-05-01', '未打印', '华强电子有限公司', '深圳', '北京', 1, 0)");
     for (int n = 1; n <= 12; ++n)
-        testing::execOrFail(db,
-                            "INSERT INTO shdsp (送货单号, id, 散数, 单位数量, 数量, 售价, 金额, 名称) "
-                            "VALUES ('202405010012', ?, ?, ?, ?, 10.25, ?, ?)",
-                            {n, n, 1.5 * n, 1.5 * n, 15.375 * n, QString("货物%1").arg(n, 2, 10, QChar('0'))});
+        testing::execOrFail(
+            db,
+            "INSERT INTO shdsp (送货单号, id, 散数, 单位数量, 数量, 售价, 金额, 名称) "
+            "VALUES ('202405010012', ?, ?, ?, ?, 10.25, ?, ?)",
+            {n, n, 1.5 * n, 1.5 * n, 15.375 * n, QString("货物%1").arg(n, 2, 10, QChar('0'))});
 }
 
 int pageCount(const QString &path)
@@ -78,12 +80,14 @@ private slots:
         QCOMPARE(w->header.value("客户名称").toString(), QString("华强电子有限公司"));
         QCOMPARE(w->lines.size(), 2);
         QCOMPARE(w->lines[0].value("名称").toString(), QString("仪器配件"));
-        QCOMPARE(IssuedWaybill::load(t.session->db(), "999").error(), QString("没有打印单号为“999”的空运单。"));
+        QCOMPARE(IssuedWaybill::load(t.session->db(), "999").error(),
+                 QString("没有打印单号为“999”的空运单。"));
     }
 
     void printsThePdfAndLeavesTheStatus()
     {
-        QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(), "pdftotext (poppler-utils) is needed");
+        QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
+                 "pdftotext (poppler-utils) is needed");
         testing::TempSession t;
         addWaybill(t.session->db());
         const QString pdf = t.dir.filePath("out.pdf");
@@ -92,7 +96,8 @@ private slots:
         const QString text = testing::pdfText(pdf);
         QVERIFY2(text.contains("华强电子有限公司"), qPrintable(text));
         QVERIFY(text.contains("仪器配件") && text.contains("6.50") && text.contains("260.00"));
-        QCOMPARE(testing::scalarOrFail(t.session->db(), "SELECT 状态 FROM shd").toString(), QString("已收款"));
+        QCOMPARE(testing::scalarOrFail(t.session->db(), "SELECT 状态 FROM shd").toString(),
+                 QString("已收款"));
         // The shipped template was installed on the way, and is never printed with its picture.
         QVERIFY(QFile::exists(print::waybill_template::path(t.dir.path())));
         QVERIFY(!text.contains("Shipper's Name"));
@@ -118,7 +123,8 @@ private slots:
         QCOMPARE(pageCount(pdf), 2);
         const QString form = testing::pdfText(pdf, 1), more = testing::pdfText(pdf, 2).simplified();
         // The form: lines 1 to 5, the mark on its last goods row, and the totals of all twelve.
-        QVERIFY2(form.contains("货物05") && !form.contains("货物06") && form.contains("见续页"), qPrintable(form));
+        QVERIFY2(form.contains("货物05") && !form.contains("货物06") && form.contains("见续页"),
+                 qPrintable(form));
         QVERIFY(form.contains("1199.25"));
         // The continuation: lines 6 to 12 with their number, pieces and freight, and the same totals.
         QVERIFY2(more.contains("货物清单续页") && more.contains("打印单号:202405010012") &&
@@ -137,11 +143,16 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no such number") << "number" << "没有打印单号为“123”的空运单。";
-        QTest::newRow("malformed template") << "malformed" << "格式错误";
-        QTest::newRow("template lacks an object") << "object" << "中没有对象“tyr”";
-        QTest::newRow("pdf not writable") << "unwritable" << "不能写入文件";
-        QTest::newRow("no data file") << "nodata" << "";
+        QTest::newRow("no such number") << "number"
+                                        << "没有打印单号为“123”的空运单。";
+        QTest::newRow("malformed template") << "malformed"
+                                            << "格式错误";
+        QTest::newRow("template lacks an object") << "object"
+                                                  << "中没有对象“tyr”";
+        QTest::newRow("pdf not writable") << "unwritable"
+                                          << "不能写入文件";
+        QTest::newRow("no data file") << "nodata"
+                                      << "";
     }
     void failuresAreOneLineAndNonZero()
     {

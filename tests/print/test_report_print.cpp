@@ -24,7 +24,8 @@ Run cli(const QStringList &args)
     QProcess p;
     p.start(qEnvironmentVariable("VELQUOR_BIN_DIR") + "/velquor-cli", args);
     p.waitForFinished(60000);
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 QString pdfText(const QString &path)
@@ -63,10 +64,18 @@ private slots:
         QTest::addColumn<QString>("shipper");
         QTest::addColumn<QString>("left");
         QTest::addColumn<QString>("centre");
-        QTest::newRow("statement for a shipper") << false << "ABC" << "\r托运人:ABC" << "捷运\r对 账 单";
-        QTest::newRow("statement for everyone") << false << "" << "" << "捷运\r对 账 单";
-        QTest::newRow("receipt for a shipper") << true << "ABC" << "\r托运人:ABC" << "捷运\r收 据";
-        QTest::newRow("receipt for everyone") << true << "" << "\r托运人:" << "捷运\r收 据";
+        QTest::newRow("statement for a shipper") << false << "ABC"
+                                                 << "\r托运人:ABC"
+                                                 << "捷运\r对 账 单";
+        QTest::newRow("statement for everyone") << false << ""
+                                                << ""
+                                                << "捷运\r对 账 单";
+        QTest::newRow("receipt for a shipper") << true << "ABC"
+                                               << "\r托运人:ABC"
+                                               << "捷运\r收 据";
+        QTest::newRow("receipt for everyone") << true << ""
+                                              << "\r托运人:"
+                                              << "捷运\r收 据";
     }
 
     void headers()
@@ -81,8 +90,8 @@ private slots:
         QCOMPARE(h.left, left);
         QCOMPARE(h.centre, centre);
         QCOMPARE(h.right, "\r日期：" + text::formatShortDate(today) + "  第&[Page]页 共&[Pages]页");
-        QCOMPARE(print::headerLines(h.right, 2, 3), QStringList({"", "日期：" + text::formatShortDate(today) +
-                                                                         "  第2页 共3页"}));
+        QCOMPARE(print::headerLines(h.right, 2, 3),
+                 QStringList({"", "日期：" + text::formatShortDate(today) + "  第2页 共3页"}));
     }
 
     void wideAndLongGridsContinueOnMorePages()
@@ -133,13 +142,15 @@ private slots:
 
     void statementPdfHasHeaderAndOnlyTheSwitchedOnColumns()
     {
-        QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(), "pdftotext (poppler-utils) is needed");
+        QVERIFY2(!QStandardPaths::findExecutable("pdftotext").isEmpty(),
+                 "pdftotext (poppler-utils) is needed");
         testing::TempSession t;
         addFixture(t.session->db());
         auto settings = reports::PrintColumns::read(t.session->db());
         QVERIFY(settings);
         for (const reports::PrintColumnSwitch &s : reports::printColumnSwitches())
-            settings->set(s.field, QStringList({"日期", "送货单号", "客户名称", "名称", "金额"}).contains(s.field));
+            settings->set(s.field,
+                          QStringList({"日期", "送货单号", "客户名称", "名称", "金额"}).contains(s.field));
         settings->set("送货单号", false);
         QVERIFY(settings->write(t.session->db()).ok());
 
@@ -147,17 +158,19 @@ private slots:
         Run r = cli({"report", "空运对账单", "--shipper", "ABC", "--pdf", pdf, "--data-dir", t.dir.path()});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QString text = pdfText(pdf);
-        for (const char *expected : {"深圳捷运航空货运代理有限公司", "对账单", "托运人:ABC", "第1页共1页", "托运人",
-                                     "货物名称", "航空运费", "电子元件", "130"})
+        for (const char *expected : {"深圳捷运航空货运代理有限公司", "对账单", "托运人:ABC", "第1页共1页",
+                                     "托运人", "货物名称", "航空运费", "电子元件", "130"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(expected + ("\n" + text)));
         QVERIFY2(text.contains("日期:" + text::formatShortDate(QDate::currentDate())), qPrintable(text));
         QVERIFY(text.contains(text::formatShortDate(QDate(2024, 1, 15)).remove(' ')));
         QVERIFY(!text.contains("打印单号") && !text.contains("202401150001") && !text.contains("服装"));
 
-        r = cli({"report", "statement", "--pdf", pdf, "--receipt", "--landscape", "--data-dir", t.dir.path()});
+        r = cli(
+            {"report", "statement", "--pdf", pdf, "--receipt", "--landscape", "--data-dir", t.dir.path()});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         text = pdfText(pdf);
-        QVERIFY(text.contains("收据") && text.contains("托运人:") && text.contains("服装") && text.contains("165"));
+        QVERIFY(text.contains("收据") && text.contains("托运人:") && text.contains("服装") &&
+                text.contains("165"));
     }
 };
 

@@ -58,18 +58,22 @@ private slots:
         QTest::addColumn<QByteArray>("content"); // null: no file at all
         QTest::addColumn<QString>("message");
         QTest::newRow("missing file") << QByteArray() << "找不到打印模板文件";
-        QTest::newRow("broken json") << QByteArray("{\n  \"format\": \"velquor-print-template\",\n  \"paper\" {}\n}")
+        QTest::newRow("broken json") << QByteArray(
+                                            "{\n  \"format\": \"velquor-print-template\",\n  \"paper\" {}\n}")
                                      << "格式错误（第3行";
         QTest::newRow("not ours") << QByteArray("{\"objects\": []}") << "不是本程序的打印模板";
         QTest::newRow("not an object") << QByteArray("[1, 2]") << "不是本程序的打印模板";
         QTest::newRow("zero-width box")
             << QByteArray(validJson).replace("\"w\": 60", "\"w\": 0") << "对象“tyr”的位置或大小无效";
         QTest::newRow("unknown alignment")
-            << QByteArray(validJson).replace("\"h\": 8", "\"h\": 8, \"halign\": \"middle\"") << "对象“tyr”的对齐方式无效";
-        QTest::newRow("huge font")
-            << QByteArray(validJson).replace("\"h\": 8", "\"h\": 8, \"font\": {\"size\": 1e9}") << "对象“tyr”的字号无效";
+            << QByteArray(validJson).replace("\"h\": 8", "\"h\": 8, \"halign\": \"middle\"")
+            << "对象“tyr”的对齐方式无效";
+        QTest::newRow("huge font") << QByteArray(validJson).replace("\"h\": 8",
+                                                                    "\"h\": 8, \"font\": {\"size\": 1e9}")
+                                   << "对象“tyr”的字号无效";
         QTest::newRow("duplicate name")
-            << QByteArray(validJson).replace("}]}", "}, {\"name\": \"tyr\", \"x\": 1, \"y\": 1, \"w\": 1, \"h\": 1}]}")
+            << QByteArray(validJson).replace(
+                   "}]}", "}, {\"name\": \"tyr\", \"x\": 1, \"y\": 1, \"w\": 1, \"h\": 1}]}")
             << "对象名称“tyr”重复";
     }
     void loadFailuresSayWhy()
@@ -111,9 +115,16 @@ private slots:
         t.orientation = QPageLayout::Landscape;
         t.offset = {-1.5, 2};
         t.background = "form.png";
-        TemplateObject text{"tyr", TemplateObject::Kind::Text, {10.5, 20, 80, 6}, {"Noto Serif CJK SC", 10.5, true},
-                            Qt::AlignRight | Qt::AlignBottom, true, "默认\n两行", {}};
-        TemplateObject code{"tm", TemplateObject::Kind::Barcode, {1, 2, 40, 12}, {}, Qt::AlignCenter, false, "", "code128"};
+        TemplateObject text{"tyr",
+                            TemplateObject::Kind::Text,
+                            {10.5, 20, 80, 6},
+                            {"Noto Serif CJK SC", 10.5, true},
+                            Qt::AlignRight | Qt::AlignBottom,
+                            true,
+                            "默认\n两行",
+                            {}};
+        TemplateObject code{
+            "tm", TemplateObject::Kind::Barcode, {1, 2, 40, 12}, {}, Qt::AlignCenter, false, "", "code128"};
         t.objects = {text, code};
         QVERIFY(saveTemplate(t, dir.filePath("t.json")));
         const auto back = loadTemplate(dir.filePath("t.json"));
@@ -157,12 +168,18 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("note"); // empty: the picture is shown
-        QTest::newRow("picture") << "png" << "";
-        QTest::newRow("none named") << "" << "";
-        QTest::newRow("missing") << "missing" << "找不到底图文件";
-        QTest::newRow("pipe") << "fifo" << "不是普通文件";
-        QTest::newRow("folder") << "folder" << "不是普通文件";
-        QTest::newRow("not a picture") << "text" << "不能读取底图文件";
+        QTest::newRow("picture") << "png"
+                                 << "";
+        QTest::newRow("none named") << ""
+                                    << "";
+        QTest::newRow("missing") << "missing"
+                                 << "找不到底图文件";
+        QTest::newRow("pipe") << "fifo"
+                              << "不是普通文件";
+        QTest::newRow("folder") << "folder"
+                                << "不是普通文件";
+        QTest::newRow("not a picture") << "text"
+                                       << "不能读取底图文件";
     }
     void formPictureIsReadOnlyFromAPlainFile()
     {
@@ -198,10 +215,18 @@ private slots:
         QTest::addColumn<QString>("symbology");
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("error");
-        QTest::newRow("code 128") << "code128" << "AWB-202405010007" << "";
-        QTest::newRow("code 128 refuses Han") << "code128" << "电子" << "非ASCII";
-        QTest::newRow("qr carries Han") << "qrcode" << "华强电子 202405010007" << "";
-        QTest::newRow("unknown symbology") << "pdf417" << "x" << "不支持的条码类型";
+        QTest::newRow("code 128") << "code128"
+                                  << "AWB-202405010007"
+                                  << "";
+        QTest::newRow("code 128 refuses Han") << "code128"
+                                              << "电子"
+                                              << "非ASCII";
+        QTest::newRow("qr carries Han") << "qrcode"
+                                        << "华强电子 202405010007"
+                                        << "";
+        QTest::newRow("unknown symbology") << "pdf417"
+                                           << "x"
+                                           << "不支持的条码类型";
     }
     void barcodes()
     {
@@ -226,8 +251,14 @@ private slots:
         t.folder = dir.path();
         t.paperSize = {100, 50};
         t.background = "form.png";
-        t.objects = {TemplateObject{"tyr", TemplateObject::Kind::Text, {10, 10, 60, 10}, {}, Qt::AlignLeft | Qt::AlignTop,
-                                    false, "华强电子", {}}};
+        t.objects = {TemplateObject{"tyr",
+                                    TemplateObject::Kind::Text,
+                                    {10, 10, 60, 10},
+                                    {},
+                                    Qt::AlignLeft | Qt::AlignTop,
+                                    false,
+                                    "华强电子",
+                                    {}}};
         const double dpi = 254; // 10 dots a millimetre
         auto page = PrintPage::prepare(t);
         QVERIFY(page);
@@ -247,8 +278,10 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("asDrawn");
         QTest::newRow("short name") << QSizeF(60, 6) << "华强电子" << true;
-        QTest::newRow("long name, one line") << QSizeF(60, 6) << "深圳市华强北电子科技有限公司福田区第一营业部" << false;
-        QTest::newRow("long name, two lines") << QSizeF(40, 12) << "深圳市华强北电子科技有限公司福田区第一营业部" << false;
+        QTest::newRow("long name, one line")
+            << QSizeF(60, 6) << "深圳市华强北电子科技有限公司福田区第一营业部" << false;
+        QTest::newRow("long name, two lines")
+            << QSizeF(40, 12) << "深圳市华强北电子科技有限公司福田区第一营业部" << false;
     }
     void longTextWrapsOrShrinksIntoItsBox()
     {

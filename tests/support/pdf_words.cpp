@@ -1,9 +1,9 @@
 #include "support/pdf_words.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QFile>
 
 namespace velquor::testing {
 
@@ -19,7 +19,9 @@ QString pdfText(const QString &path, int page)
 {
     QStringList args{QStringLiteral("-layout"), path, QStringLiteral("-")};
     if (page > 0)
-        args = QStringList{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page)} + args;
+        args = QStringList{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                           QString::number(page)} +
+               args;
     QProcess p;
     p.start(QStringLiteral("pdftotext"), args);
     p.waitForFinished(60000);
@@ -32,8 +34,8 @@ QList<PdfWord> pdfWords(const QString &path)
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
     p.waitForFinished(60000);
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     constexpr double mmPerPoint = 25.4 / 72;
     QList<PdfWord> out;
     const QStringList pages = html.split(QStringLiteral("<page "));
@@ -42,8 +44,8 @@ QList<PdfWord> pdfWords(const QString &path)
             const auto m = it.next();
             const QPointF topLeft(m.captured(1).toDouble(), m.captured(2).toDouble());
             const QPointF bottomRight(m.captured(3).toDouble(), m.captured(4).toDouble());
-            out.append({n, foldPdfText(m.captured(5)),
-                        QRectF(topLeft * mmPerPoint, bottomRight * mmPerPoint)});
+            out.append(
+                {n, foldPdfText(m.captured(5)), QRectF(topLeft * mmPerPoint, bottomRight * mmPerPoint)});
         }
     return out;
 }

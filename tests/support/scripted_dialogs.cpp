@@ -2,8 +2,8 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QPointer>
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 
 namespace velquor {
@@ -61,7 +61,8 @@ void ScriptedDialogs::record(bool direct, const print::PrintJob &job)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("printed.pdf"));
     QByteArray pdf;
-    if (job.writePdf(path, direct && job.onForm ? job.calibrations.forPrinter(job.printer) : print::Calibration())) {
+    if (job.writePdf(path, direct && job.onForm ? job.calibrations.forPrinter(job.printer)
+                                                : print::Calibration())) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly))
             pdf = file.readAll();

@@ -32,9 +32,9 @@ public:
 
     QList<Shown> messages;
     QList<QString> questionsAsked;
-    QQueue<bool> answers;                        ///< for question(); No when empty
-    QQueue<std::optional<QString>> inputs;       ///< for input(); cancelled when empty
-    QQueue<QString> files;                       ///< for openFile/saveFile/chooseFolder; cancelled when empty
+    QQueue<bool> answers;                  ///< for question(); No when empty
+    QQueue<std::optional<QString>> inputs; ///< for input(); cancelled when empty
+    QQueue<QString> files;                 ///< for openFile/saveFile/chooseFolder; cancelled when empty
     /// Called with each modal window; returns its result code. Rejected when not set.
     std::function<int(QDialog *)> onExec;
     QList<Printed> printed;
@@ -50,8 +50,10 @@ public:
     bool question(QWidget *parent, const QString &text, const QString &caption) override;
     std::optional<QString> input(QWidget *parent, const QString &caption, const QString &prompt,
                                  const QString &defaultText) override;
-    QString openFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
-    QString saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter) override;
+    QString openFile(QWidget *parent, const QString &caption, const QString &dir,
+                     const QString &filter) override;
+    QString saveFile(QWidget *parent, const QString &caption, const QString &dir,
+                     const QString &filter) override;
     QString chooseFolder(QWidget *parent, const QString &caption, const QString &dir) override;
     int exec(QDialog *dialog) override;
     void previewPrint(QWidget *parent, const print::PrintJob &job) override;

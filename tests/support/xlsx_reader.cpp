@@ -118,7 +118,8 @@ QMap<QString, XlsxCell> readFirstSheet(const QString &path)
         r.readNext();
         if (r.isStartElement() && r.name() == QLatin1String("c")) {
             ref = r.attributes().value(QLatin1String("r")).toString();
-            cell = XlsxCell{r.attributes().value(QLatin1String("t")).toString(), {},
+            cell = XlsxCell{r.attributes().value(QLatin1String("t")).toString(),
+                            {},
                             formats.value(r.attributes().value(QLatin1String("s")).toInt())};
             if (cell.type.isEmpty())
                 cell.type = QStringLiteral("n");

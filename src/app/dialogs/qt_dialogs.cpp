@@ -45,12 +45,14 @@ std::optional<QString> QtDialogs::input(QWidget *parent, const QString &caption,
     return dialog.textValue();
 }
 
-QString QtDialogs::openFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+QString QtDialogs::openFile(QWidget *parent, const QString &caption, const QString &dir,
+                            const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString QtDialogs::saveFile(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+QString QtDialogs::saveFile(QWidget *parent, const QString &caption, const QString &dir,
+                            const QString &filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }
@@ -73,10 +75,12 @@ void QtDialogs::previewPrint(QWidget *parent, const print::PrintJob &job)
 
 Status QtDialogs::printDirect(const print::PrintJob &job)
 {
-    const QPrinterInfo info = job.printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(job.printer);
+    const QPrinterInfo info =
+        job.printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(job.printer);
     if (info.isNull())
-        return Status::failure(job.printer.isEmpty() ? QStringLiteral("没有默认打印机，不能打印。")
-                                                     : QStringLiteral("找不到打印机“%1”，不能打印。").arg(job.printer));
+        return Status::failure(job.printer.isEmpty()
+                                   ? QStringLiteral("没有默认打印机，不能打印。")
+                                   : QStringLiteral("找不到打印机“%1”，不能打印。").arg(job.printer));
     QPrinter printer(info, QPrinter::HighResolution);
     job.print(printer);
     if (printer.printerState() == QPrinter::Error)

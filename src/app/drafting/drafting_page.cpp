@@ -154,8 +154,9 @@ void DraftingPage::issue(PrintStep step)
     }
     if (step != PrintStep::None && !printForm(step, prepared))
         return;
-    const IssueOutcome outcome = IssueWaybill(m_session, draft, m_header->numberText(),
-                                              step == PrintStep::None ? IssueKind::Later : IssueKind::Printed);
+    const IssueOutcome outcome =
+        IssueWaybill(m_session, draft, m_header->numberText(),
+                     step == PrintStep::None ? IssueKind::Later : IssueKind::Printed);
     if (!report(m_dialogs, this, outcome.outcome))
         return;
     finishIssue(outcome);
@@ -165,10 +166,11 @@ void DraftingPage::issue(PrintStep step)
 
 bool DraftingPage::printForm(PrintStep step, const IssuePreparation &prepared)
 {
-    const auto job = print::waybillPrintJob(
-        m_session.dataDir(),
-        {prepared.number, m_session.draftHeader().values(), prepared.lines, print::waybillTotals(prepared.lines),
-         step == PrintStep::Direct ? print::DateStyle::DateOnly : print::DateStyle::Plain});
+    const auto job =
+        print::waybillPrintJob(m_session.dataDir(), {prepared.number, m_session.draftHeader().values(),
+                                                     prepared.lines, print::waybillTotals(prepared.lines),
+                                                     step == PrintStep::Direct ? print::DateStyle::DateOnly
+                                                                               : print::DateStyle::Plain});
     if (!job) {
         m_dialogs.error(this, job.error());
         return false;

@@ -47,7 +47,12 @@ signals:
 
 private:
     QWidget *buildToolbar();
-    enum class PrintStep { None, Preview, Direct };
+    enum class PrintStep
+    {
+        None,
+        Preview,
+        Direct
+    };
     void issue(PrintStep step);
     /// Fills the waybill form from the saved draft and prints it; false when nothing was printed.
     bool printForm(PrintStep step, const IssuePreparation &prepared);

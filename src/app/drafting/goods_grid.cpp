@@ -30,7 +30,9 @@ int nameColumn()
 class NameDelegate : public QStyledItemDelegate
 {
 public:
-    NameDelegate(GoodsGrid *grid, DraftLines &lines) : QStyledItemDelegate(grid), m_grid(grid), m_lines(lines) {}
+    NameDelegate(GoodsGrid *grid, DraftLines &lines) : QStyledItemDelegate(grid), m_grid(grid), m_lines(lines)
+    {
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
@@ -43,7 +45,8 @@ public:
         QApplication::style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter);
     }
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &index) const override
     {
         auto *combo = new NamesCombo(parent, [this, row = index.row()] {
             // The grid shows the model's errors; a failed clean-up is one of them.
@@ -74,7 +77,10 @@ private:
     class NamesCombo : public QComboBox
     {
     public:
-        NamesCombo(QWidget *parent, std::function<void()> onOpen) : QComboBox(parent), m_onOpen(std::move(onOpen)) {}
+        NamesCombo(QWidget *parent, std::function<void()> onOpen)
+            : QComboBox(parent), m_onOpen(std::move(onOpen))
+        {
+        }
         void showPopup() override
         {
             m_onOpen();
@@ -185,7 +191,8 @@ void GoodsGrid::editLine()
 
 void GoodsGrid::deleteAll()
 {
-    if (!m_dialogs.question(this, QStringLiteral("您是否确定要删除这客户的所有送货清单记录吗?"), QStringLiteral("信息")))
+    if (!m_dialogs.question(this, QStringLiteral("您是否确定要删除这客户的所有送货清单记录吗?"),
+                            QStringLiteral("信息")))
         return;
     if (Status st = m_session.draftLines().deleteAll(); !st)
         report(st.error());

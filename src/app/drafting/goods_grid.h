@@ -24,10 +24,10 @@ public:
     void setGoodsNames(const QStringList &names);
     QStringList goodsNames() const { return m_names; }
 
-    void addLine();     ///< "增加"
-    void deleteLine();  ///< "删除"
-    void editLine();    ///< "修改"
-    void deleteAll();   ///< "全部删除"
+    void addLine();    ///< "增加"
+    void deleteLine(); ///< "删除"
+    void editLine();   ///< "修改"
+    void deleteAll();  ///< "全部删除"
     /// Saves a value still being typed in a cell.
     void commitPendingEdit();
     /// Ctrl+F: finds `text` in a cell after the current one; false when there is none.

@@ -46,16 +46,32 @@ struct TitleBox
     bool multiLine = false;
 };
 
-const TitleBox titleBoxes[] = {
-    {"sfedit", "始发站"},      {"mdedit", "目的站"},         {"custname", "客户名称"},
-    {"tdz", "送货地址"},       {"tyb", "托运人邮编"},        {"tdh", "联系电话"},
-    {"shrname", "收货人"},     {"sdz", "收货地址"},          {"syb", "收货邮编"},
-    {"sdh", "收货电话"},       {"jszysx", "结算注意事项", true}, {"yjxyh", "运价协议号", true},
-    {"dlrmc", "填开代理人"},   {"ddzedit", "到达站1"},       {"cyr1edit", "第一承运人"},
-    {"ddz2edit", "到达站2"},   {"cyr2edit", "承运人2"},      {"ddz3edit", "到达站3"},
-    {"cyr3edit", "承运人3"},   {"hb1edit", "航班1"},         {"rq1edit", "日期1"},
-    {"hb2edit", "航班2"},      {"rq2edit", "日期2"},         {"yssmjz", "运输声明价值"},
-    {"ysbxjz", "运输保险价值"}, {"cyzysx", "储运注意事项及其它", true}};
+const TitleBox titleBoxes[] = {{"sfedit", "始发站"},
+                               {"mdedit", "目的站"},
+                               {"custname", "客户名称"},
+                               {"tdz", "送货地址"},
+                               {"tyb", "托运人邮编"},
+                               {"tdh", "联系电话"},
+                               {"shrname", "收货人"},
+                               {"sdz", "收货地址"},
+                               {"syb", "收货邮编"},
+                               {"sdh", "收货电话"},
+                               {"jszysx", "结算注意事项", true},
+                               {"yjxyh", "运价协议号", true},
+                               {"dlrmc", "填开代理人"},
+                               {"ddzedit", "到达站1"},
+                               {"cyr1edit", "第一承运人"},
+                               {"ddz2edit", "到达站2"},
+                               {"cyr2edit", "承运人2"},
+                               {"ddz3edit", "到达站3"},
+                               {"cyr3edit", "承运人3"},
+                               {"hb1edit", "航班1"},
+                               {"rq1edit", "日期1"},
+                               {"hb2edit", "航班2"},
+                               {"rq2edit", "日期2"},
+                               {"yssmjz", "运输声明价值"},
+                               {"ysbxjz", "运输保险价值"},
+                               {"cyzysx", "储运注意事项及其它", true}};
 
 /// Where a caption and the box (with its button) after it sit in the header panel's grid.
 struct Placing
@@ -68,22 +84,31 @@ struct Placing
     int columnSpan = 1;
 };
 
-const Placing titlePlacings[] = {
-    {"始发站：", "sfedit", 0, 0},         {"目的站：", "mdedit", 0, 2},
-    {"托运人：", "custname", 1, 0, 1, 3}, {"结算注意事项：", "jszysx", 1, 4, 2},
-    {"地址：", "tdz", 2, 0, 1, 3},        {"邮编：", "tyb", 3, 0},
-    {"电话号码：", "tdh", 3, 2},          {"运价协议号：", "yjxyh", 3, 4, 2},
-    {"收货人：", "shrname", 4, 0, 1, 3},  {"地址：", "sdz", 5, 0, 1, 3},
-    {"邮编：", "syb", 6, 0},              {"电话号码：", "sdh", 6, 2},
-    {"达到站：", "ddzedit", 7, 0},        {"第一承运人：", "cyr1edit", 7, 2},
-    {"到达站：", "ddz2edit", 8, 0},       {"承运人：", "cyr2edit", 8, 2},
-    {"到达站：", "ddz3edit", 9, 0},       {"承运人：", "cyr3edit", 9, 2}};
+const Placing titlePlacings[] = {{"始发站：", "sfedit", 0, 0},
+                                 {"目的站：", "mdedit", 0, 2},
+                                 {"托运人：", "custname", 1, 0, 1, 3},
+                                 {"结算注意事项：", "jszysx", 1, 4, 2},
+                                 {"地址：", "tdz", 2, 0, 1, 3},
+                                 {"邮编：", "tyb", 3, 0},
+                                 {"电话号码：", "tdh", 3, 2},
+                                 {"运价协议号：", "yjxyh", 3, 4, 2},
+                                 {"收货人：", "shrname", 4, 0, 1, 3},
+                                 {"地址：", "sdz", 5, 0, 1, 3},
+                                 {"邮编：", "syb", 6, 0},
+                                 {"电话号码：", "sdh", 6, 2},
+                                 {"达到站：", "ddzedit", 7, 0},
+                                 {"第一承运人：", "cyr1edit", 7, 2},
+                                 {"到达站：", "ddz2edit", 8, 0},
+                                 {"承运人：", "cyr2edit", 8, 2},
+                                 {"到达站：", "ddz3edit", 9, 0},
+                                 {"承运人：", "cyr3edit", 9, 2}};
 
 } // namespace
 
 HeaderPanel::HeaderPanel(Session &session, Dialogs &dialogs, QWidget *parent)
     : QObject(parent), m_session(session), m_dialogs(dialogs),
-      m_binder(new FieldBinder(this, [this](const QString &column, const QString &text) { return commit(column, text); }))
+      m_binder(new FieldBinder(
+          this, [this](const QString &column, const QString &text) { return commit(column, text); }))
 {
     m_title = new QWidget(parent);
     m_title->setObjectName(QStringLiteral("titlepan"));
@@ -143,7 +168,9 @@ void HeaderPanel::buildTitle()
             boxes.insert(name, lineBox(b.name, column, p));
         }
     }
-    const auto line = [&boxes](const char *name) { return qobject_cast<QLineEdit *>(boxes.value(QString::fromLatin1(name))); };
+    const auto line = [&boxes](const char *name) {
+        return qobject_cast<QLineEdit *>(boxes.value(QString::fromLatin1(name)));
+    };
     m_binder->setReadOnly(QStringLiteral("客户名称"));
     for (const char *rich : {"jszysx", "yjxyh"})
         boxes.value(QString::fromLatin1(rich))->setFixedHeight(50);
@@ -207,8 +234,10 @@ void HeaderPanel::buildTitle()
     grid->setVerticalSpacing(3);
     for (const Placing &place : titlePlacings) {
         // A multi-line box spans two rows; its caption stays at the top of the first.
-        const Qt::Alignment captionAlignment = place.rowSpan > 1 ? Qt::AlignRight | Qt::AlignTop : Qt::Alignment();
-        grid->addWidget(caption(QString::fromUtf8(place.caption), p), place.row, place.column, captionAlignment);
+        const Qt::Alignment captionAlignment =
+            place.rowSpan > 1 ? Qt::AlignRight | Qt::AlignTop : Qt::Alignment();
+        grid->addWidget(caption(QString::fromUtf8(place.caption), p), place.row, place.column,
+                        captionAlignment);
         grid->addWidget(boxed(place.box), place.row, place.column + 1, place.rowSpan, place.columnSpan);
     }
     // The print date and number share the first row's last cell.
@@ -280,9 +309,7 @@ void HeaderPanel::buildCharges()
         connect(box, &QLineEdit::textChanged, this, &HeaderPanel::applyTotalRule);
         return box;
     };
-    auto plain = [this, p](const char *name, const QString &column) {
-        return lineBox(name, column, p);
-    };
+    auto plain = [this, p](const char *name, const QString &column) { return lineBox(name, column, p); };
     const auto check = [this, p](const char *name, const QString &column, const QString &text) {
         auto *box = new QCheckBox(text, p);
         box->setObjectName(QString::fromLatin1(name));
@@ -316,11 +343,12 @@ void HeaderPanel::buildCharges()
     marks->addWidget(df);
     grid->addLayout(marks, 0, 0, 1, 2);
     int column = 2;
-    for (const auto &[label, box] : QList<QPair<QString, QLineEdit *>>{{QStringLiteral("其它费用："), qtfy},
-                                                                        {QStringLiteral("航空运费："), hkyf},
-                                                                        {QStringLiteral("燃油附加费："), ryfjh},
-                                                                        {QStringLiteral("地面运费："), dmfy},
-                                                                        {QStringLiteral("其它费用："), qtfy1}}) {
+    for (const auto &[label, box] :
+         QList<QPair<QString, QLineEdit *>>{{QStringLiteral("其它费用："), qtfy},
+                                            {QStringLiteral("航空运费："), hkyf},
+                                            {QStringLiteral("燃油附加费："), ryfjh},
+                                            {QStringLiteral("地面运费："), dmfy},
+                                            {QStringLiteral("其它费用："), qtfy1}}) {
         grid->addWidget(caption(label, p), 0, column++);
         grid->addWidget(box, 0, column++);
     }
@@ -333,13 +361,18 @@ void HeaderPanel::buildCharges()
     second->addWidget(caption(QStringLiteral("总金额："), p));
     second->addWidget(zje, 2);
     second->addWidget(caption(QStringLiteral("付款方式："), p));
-    second->addWidget(boxWithButton(fkedit, pickButton("fk", fkedit, [db] { return orEmpty(pick_lists::paymentMethods(db)); }), p),
-                      2);
+    second->addWidget(
+        boxWithButton(fkedit,
+                      pickButton("fk", fkedit, [db] { return orEmpty(pick_lists::paymentMethods(db)); }), p),
+        2);
     second->addWidget(caption(QStringLiteral("填开日期："), p));
     second->addWidget(boxWithButton(tkrqedit, dateButton("tkrq", tkrqedit), p), 2);
     second->addWidget(caption(QStringLiteral("填开地点："), p));
     second->addWidget(
-        boxWithButton(tkddedit, pickButton("tkdd", tkddedit, [db] { return orEmpty(pick_lists::placesOfIssue(db)); }), p), 2);
+        boxWithButton(tkddedit,
+                      pickButton("tkdd", tkddedit, [db] { return orEmpty(pick_lists::placesOfIssue(db)); }),
+                      p),
+        2);
     grid->addLayout(second, 1, 0, 1, column + 1);
     for (QLineEdit *box : {qtfy, hkyf, ryfjh, dmfy, qtfy1, qtfy2, zje, qtyf2mc, fkedit, tkrqedit, tkddedit})
         capWidth(box, 150);
@@ -352,12 +385,14 @@ void HeaderPanel::buildCharges()
 void HeaderPanel::applyTabOrder(QWidget *next)
 {
     const QStringList order = {
-        "sfedit", "mdedit", "custname", "tdz",    "tyb",     "tdh",    "shrname", "sdz",     "syb",      "sdh",
-        "jszysx", "yjxyh",  "dlrmc",    "ddzedit", "cyr1edit", "ddz2edit", "cyr2edit", "ddz3edit", "cyr3edit", "hb1edit",
-        "rq1edit", "hb2edit", "rq2edit", "yssmjz", "ysbxjz",  "cyzysx", "kpdate",  "kp",      "shdno",    "ddz",
-        "mdz",    "ddz2",   "sfz",      "cyr1",   "cyr2",    "ddz3",   "cyr3",    "hb1",     "hb2",      "hbrq1",
-        "hbrq2",  "xzshr",  "yf",       "df",     "qtfy",    "hkyf",   "ryfjh",   "dmfy",    "qtfy1",    "qtyf2mc",
-        "qtfy2",  "zje",    "fkedit",   "tkrqedit", "tkddedit", "fk",   "tkdd",    "tkrq"};
+        "sfedit",   "mdedit",   "custname", "tdz",     "tyb",     "tdh",      "shrname",  "sdz",
+        "syb",      "sdh",      "jszysx",   "yjxyh",   "dlrmc",   "ddzedit",  "cyr1edit", "ddz2edit",
+        "cyr2edit", "ddz3edit", "cyr3edit", "hb1edit", "rq1edit", "hb2edit",  "rq2edit",  "yssmjz",
+        "ysbxjz",   "cyzysx",   "kpdate",   "kp",      "shdno",   "ddz",      "mdz",      "ddz2",
+        "sfz",      "cyr1",     "cyr2",     "ddz3",    "cyr3",    "hb1",      "hb2",      "hbrq1",
+        "hbrq2",    "xzshr",    "yf",       "df",      "qtfy",    "hkyf",     "ryfjh",    "dmfy",
+        "qtfy1",    "qtyf2mc",  "qtfy2",    "zje",     "fkedit",  "tkrqedit", "tkddedit", "fk",
+        "tkdd",     "tkrq"};
     QWidget *previous = nullptr;
     for (const QString &name : order) {
         QWidget *w = m_title->findChild<QWidget *>(name);

@@ -173,7 +173,8 @@ void ShipperPanel::clickSelected()
     emit shipperClicked(m_session.draftHeader().shipperName());
 }
 
-QTreeWidgetItem *ShipperPanel::addShipper(QTreeWidgetItem *parent, const QString &caption, const QString &prompt)
+QTreeWidgetItem *ShipperPanel::addShipper(QTreeWidgetItem *parent, const QString &caption,
+                                          const QString &prompt)
 {
     const auto answer = m_dialogs.input(this, caption, prompt);
     if (!answer)
@@ -198,7 +199,8 @@ QTreeWidgetItem *ShipperPanel::addShipper(QTreeWidgetItem *parent, const QString
 void ShipperPanel::addSibling()
 {
     QTreeWidgetItem *current = m_tree->currentItem();
-    addShipper(current ? current->parent() : nullptr, QStringLiteral("新增同级客户"), QStringLiteral("请输入同级客户名称："));
+    addShipper(current ? current->parent() : nullptr, QStringLiteral("新增同级客户"),
+               QStringLiteral("请输入同级客户名称："));
 }
 
 void ShipperPanel::addChild()
@@ -213,7 +215,8 @@ void ShipperPanel::rename()
     QTreeWidgetItem *item = m_tree->currentItem();
     if (!item)
         return;
-    const auto answer = m_dialogs.input(this, QStringLiteral("修改客户名称"), QStringLiteral("请输入新的客户名称： "));
+    const auto answer =
+        m_dialogs.input(this, QStringLiteral("修改客户名称"), QStringLiteral("请输入新的客户名称： "));
     if (!answer)
         return;
     const QString name = shipper_tree::normaliseName(*answer);
@@ -234,11 +237,13 @@ void ShipperPanel::rename()
 void ShipperPanel::remove()
 {
     QTreeWidgetItem *item = m_tree->currentItem();
-    if (!item || !m_dialogs.question(this, QStringLiteral("是否删除客户及下级客户？"), QStringLiteral("提示")))
+    if (!item ||
+        !m_dialogs.question(this, QStringLiteral("是否删除客户及下级客户？"), QStringLiteral("提示")))
         return;
     const Status st = shipper_tree::deleteShipper(m_session.db(), psidOf(item));
     if (!st) {
-        const bool refusal = st.error() == shipper_tree::hasChildrenMessage || st.error() == shipper_tree::hasLinesMessage;
+        const bool refusal =
+            st.error() == shipper_tree::hasChildrenMessage || st.error() == shipper_tree::hasLinesMessage;
         if (refusal)
             m_dialogs.message(this, st.error(), QStringLiteral("提示信息"));
         else

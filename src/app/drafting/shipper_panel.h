@@ -25,10 +25,10 @@ public:
     QTreeWidget *tree() const;
     qint64 selectedPsid() const;
 
-    void addSibling();  ///< "&A新建客户"
-    void addChild();    ///< "&N下级客户"
-    void rename();      ///< "&C客户改名"
-    void remove();      ///< "&L删除客户"
+    void addSibling(); ///< "&A新建客户"
+    void addChild();   ///< "&N下级客户"
+    void rename();     ///< "&C客户改名"
+    void remove();     ///< "&L删除客户"
     /// Moves `dragged` under `target`, as a drop does; false when the drop is refused.
     bool moveUnder(QTreeWidgetItem *dragged, QTreeWidgetItem *target);
     /// The search box's rule, run on every change of its text.

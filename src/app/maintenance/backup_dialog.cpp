@@ -1,10 +1,10 @@
 #include "app/maintenance/backup_dialog.h"
 
-#include "app/maintenance/maintenance_widgets.h"
 #include "app/dialogs/dialogs.h"
+#include "app/maintenance/maintenance_widgets.h"
 #include "core/data/data_folder.h"
-#include "core/session/session.h"
 #include "core/maintenance/backup.h"
+#include "core/session/session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,7 +83,8 @@ void BackupDialog::showLastBackup()
 
 void BackupDialog::chooseFolder()
 {
-    const QString chosen = m_dialogs.chooseFolder(this, QStringLiteral("选择保存路径"), QDir::fromNativeSeparators(target()));
+    const QString chosen =
+        m_dialogs.chooseFolder(this, QStringLiteral("选择保存路径"), QDir::fromNativeSeparators(target()));
     m_target->setText(QDir::toNativeSeparators(chosen));
 }
 
@@ -96,15 +97,17 @@ void BackupDialog::runBackup()
     m_progress->setRange(0, maintenance::progressSteps(QFileInfo(m_session.databasePath()).size()));
     m_progress->setValue(0);
     setEnabled(false);
-    const Status st = maintenance::BackupTo(m_session.db(), QDir::fromNativeSeparators(target()), m_session.clock().now(),
-                                            maintenance_widgets::progressOn(m_progress));
+    const Status st =
+        maintenance::BackupTo(m_session.db(), QDir::fromNativeSeparators(target()), m_session.clock().now(),
+                              maintenance_widgets::progressOn(m_progress));
     setEnabled(true);
     if (!st) {
         m_dialogs.error(this, st.error());
         return;
     }
     showLastBackup();
-    m_dialogs.message(this, QStringLiteral("数据备份完毕!"), QStringLiteral("信息"), Dialogs::Icon::Information);
+    m_dialogs.message(this, QStringLiteral("数据备份完毕!"), QStringLiteral("信息"),
+                      Dialogs::Icon::Information);
 }
 
 } // namespace velquor

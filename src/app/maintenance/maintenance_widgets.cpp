@@ -23,7 +23,8 @@ QWidget *pathBox(QLineEdit *box, QPushButton *browse, QWidget *parent)
     return boxWithButton(box, browse, parent);
 }
 
-QWidget *buttonsAndProgress(QDialog *dialog, const QString &runCaption, QPushButton *&run, QProgressBar *&progress)
+QWidget *buttonsAndProgress(QDialog *dialog, const QString &runCaption, QPushButton *&run,
+                            QProgressBar *&progress)
 {
     auto *area = new QWidget(dialog);
     run = new QPushButton(runCaption, area);

@@ -18,7 +18,8 @@ QWidget *pathBox(QLineEdit *box, QPushButton *browse, QWidget *parent);
 
 /// The run button (F2) and "关闭 Esc" in a row, with their keys working anywhere in `dialog`, and
 /// the progress bar in a status line below; returns the widget holding them.
-QWidget *buttonsAndProgress(QDialog *dialog, const QString &runCaption, QPushButton *&run, QProgressBar *&progress);
+QWidget *buttonsAndProgress(QDialog *dialog, const QString &runCaption, QPushButton *&run,
+                            QProgressBar *&progress);
 
 /// A Progress that moves `bar` and repaints it while the copy runs.
 maintenance::Progress progressOn(QProgressBar *bar);

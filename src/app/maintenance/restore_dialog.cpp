@@ -1,11 +1,11 @@
 #include "app/maintenance/restore_dialog.h"
 
-#include "app/maintenance/maintenance_widgets.h"
 #include "app/dialogs/dialogs.h"
+#include "app/maintenance/maintenance_widgets.h"
 #include "core/data/data_folder.h"
-#include "core/session/session.h"
 #include "core/maintenance/backup.h"
 #include "core/maintenance/restore.h"
+#include "core/session/session.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -76,7 +76,8 @@ void RestoreDialog::showEvent(QShowEvent *event)
 void RestoreDialog::chooseFile()
 {
     const QString dir = QFileInfo(QDir::fromNativeSeparators(source())).absolutePath();
-    m_source->setText(QDir::toNativeSeparators(m_dialogs.openFile(this, QStringLiteral("打开"), dir, QString())));
+    m_source->setText(
+        QDir::toNativeSeparators(m_dialogs.openFile(this, QStringLiteral("打开"), dir, QString())));
 }
 
 void RestoreDialog::runRestore()
@@ -95,9 +96,9 @@ void RestoreDialog::runRestore()
     setEnabled(false);
     const Status st = m_session.reopen([&] {
         const QDateTime now = m_session.clock().now();
-        auto restored = maintenance::RestoreFrom(file, m_session.databasePath(),
-                                                 data_folder::dayBackupFolder(m_session.dataDir(), now.date()), now,
-                                                 maintenance_widgets::progressOn(m_progress));
+        auto restored = maintenance::RestoreFrom(
+            file, m_session.databasePath(), data_folder::dayBackupFolder(m_session.dataDir(), now.date()),
+            now, maintenance_widgets::progressOn(m_progress));
         if (restored)
             kept = *restored;
         return restored.status();
@@ -113,7 +114,8 @@ void RestoreDialog::runRestore()
                             .arg(QDir::toNativeSeparators(QDir(m_session.dataDir()).relativeFilePath(kept))));
         m_kept->setToolTip(QDir::toNativeSeparators(kept));
     }
-    m_dialogs.message(this, QStringLiteral("数据恢复完毕!"), QStringLiteral("信息"), Dialogs::Icon::Information);
+    m_dialogs.message(this, QStringLiteral("数据恢复完毕!"), QStringLiteral("信息"),
+                      Dialogs::Icon::Information);
 }
 
 } // namespace velquor

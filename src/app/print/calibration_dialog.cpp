@@ -28,8 +28,8 @@ QDoubleSpinBox *reading(const char *name, double value, double high)
 
 } // namespace
 
-CalibrationDialog::CalibrationDialog(const QString &printer, const print::Calibration &current, const QSizeF &paper,
-                                     QWidget *parent)
+CalibrationDialog::CalibrationDialog(const QString &printer, const print::Calibration &current,
+                                     const QSizeF &paper, QWidget *parent)
     : QDialog(parent), m_current(current), m_paper(paper)
 {
     setObjectName(QStringLiteral("CalibrationDialog"));
@@ -43,9 +43,10 @@ CalibrationDialog::CalibrationDialog(const QString &printer, const print::Calibr
     m_secondX = reading("secondXSpin", m_second.x(), paper.width());
     m_secondY = reading("secondYSpin", m_second.y(), paper.height());
 
-    auto *intro = new QLabel(QStringLiteral("在打印机“%1”打印的校准页上，用直尺从纸张左边缘量出十字中心的横向位置，"
-                                            "从上边缘量出纵向位置，填入下面。\n打印校准页时的校准：%2")
-                                 .arg(printer, current.isIdentity() ? QStringLiteral("无") : current.describe()));
+    auto *intro =
+        new QLabel(QStringLiteral("在打印机“%1”打印的校准页上，用直尺从纸张左边缘量出十字中心的横向位置，"
+                                  "从上边缘量出纵向位置，填入下面。\n打印校准页时的校准：%2")
+                       .arg(printer, current.isIdentity() ? QStringLiteral("无") : current.describe()));
     intro->setWordWrap(true);
     auto *form = new QFormLayout;
     const auto row = [&](int n, const QPointF &nominal, QDoubleSpinBox *x, QDoubleSpinBox *y) {
@@ -54,10 +55,10 @@ CalibrationDialog::CalibrationDialog(const QString &printer, const print::Calibr
         pair->addWidget(x);
         pair->addWidget(new QLabel(QStringLiteral("纵")));
         pair->addWidget(y);
-        form->addRow(QStringLiteral("十字 %1（应在 %2, %3 mm）量得：")
-                         .arg(print::calibrationMarkName(n), number::format(nominal.x()),
-                              number::format(nominal.y())),
-                     pair);
+        form->addRow(
+            QStringLiteral("十字 %1（应在 %2, %3 mm）量得：")
+                .arg(print::calibrationMarkName(n), number::format(nominal.x()), number::format(nominal.y())),
+            pair);
     };
     row(0, m_first, m_firstX, m_firstY);
     row(2, m_second, m_secondX, m_secondY);
@@ -84,7 +85,8 @@ CalibrationDialog::CalibrationDialog(const QString &printer, const print::Calibr
 Result<print::Calibration> CalibrationDialog::calibration() const
 {
     return print::calibrationFromReadings(m_current, {m_first, QPointF(m_firstX->value(), m_firstY->value())},
-                                          {m_second, QPointF(m_secondX->value(), m_secondY->value())}, m_paper);
+                                          {m_second, QPointF(m_secondX->value(), m_secondY->value())},
+                                          m_paper);
 }
 
 void CalibrationDialog::showResult()

@@ -96,7 +96,8 @@ void DesignerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
     print::ObjectPainter::paintText(*painter, local, shown);
     if (shown.isEmpty())
         paintLabel(*painter, QPointF(0, 0), QColor(0x80, 0x80, 0x80), Qt::transparent);
-    QPen pen(selected ? selectedColour : QColor(0x2e, 0x7d, 0x32), 0, selected ? Qt::SolidLine : Qt::DashLine);
+    QPen pen(selected ? selectedColour : QColor(0x2e, 0x7d, 0x32), 0,
+             selected ? Qt::SolidLine : Qt::DashLine);
     pen.setCosmetic(true);
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
@@ -108,7 +109,8 @@ void DesignerItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QW
     paintLabel(*painter, QPointF(0, -pixelsToMm(15)), Qt::white, selectedColour);
 }
 
-void DesignerItem::paintLabel(QPainter &painter, const QPointF &at, const QColor &text, const QColor &fill) const
+void DesignerItem::paintLabel(QPainter &painter, const QPointF &at, const QColor &text,
+                              const QColor &fill) const
 {
     // A constant size on screen, whatever the zoom.
     const double px = pixelsToMm(1);
@@ -118,8 +120,9 @@ void DesignerItem::paintLabel(QPainter &painter, const QPointF &at, const QColor
     painter.translate(at);
     painter.scale(px, px);
     painter.setFont(font);
-    const QRectF tag = painter.boundingRect(QRectF(3, 0, 400, 15), Qt::AlignLeft | Qt::AlignVCenter, m_object.name)
-                           .adjusted(-3, 0, 3, 0);
+    const QRectF tag =
+        painter.boundingRect(QRectF(3, 0, 400, 15), Qt::AlignLeft | Qt::AlignVCenter, m_object.name)
+            .adjusted(-3, 0, 3, 0);
     painter.fillRect(tag, fill);
     painter.setPen(text);
     painter.drawText(tag, Qt::AlignCenter, m_object.name);
@@ -154,7 +157,8 @@ void DesignerItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     prepareGeometryChange();
-    m_object.box.setSize(QSizeF(qMax(minimumSizeMm, snap(event->pos().x())), qMax(minimumSizeMm, snap(event->pos().y()))));
+    m_object.box.setSize(
+        QSizeF(qMax(minimumSizeMm, snap(event->pos().x())), qMax(minimumSizeMm, snap(event->pos().y()))));
     update();
     if (onChanged)
         onChanged(this);

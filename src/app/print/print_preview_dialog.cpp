@@ -25,8 +25,9 @@ PrintPreviewDialog::PrintPreviewDialog(print::PrintJob job, Dialogs &dialogs, QW
     m_job.prepare(m_printer);
     m_preview = new QPrintPreviewWidget(&m_printer, this);
     m_preview->setObjectName(QStringLiteral("preview"));
-    connect(m_preview, &QPrintPreviewWidget::paintRequested, this,
-            [this](QPrinter *printer) { m_job.paint(*printer, {true, m_job.fullForm && m_job.canDrawForm, {}}); });
+    connect(m_preview, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter *printer) {
+        m_job.paint(*printer, {true, m_job.fullForm && m_job.canDrawForm, {}});
+    });
     m_calibration = new QLabel(calibrationText(m_printer));
     m_calibration->setObjectName(QStringLiteral("calibrationLabel"));
     m_calibration->setContentsMargins(8, 3, 8, 3);
@@ -57,8 +58,10 @@ QToolBar *PrintPreviewDialog::buildToolBar()
         output->setObjectName(QStringLiteral("outputCombo"));
         output->addItems({QStringLiteral("套打"), QStringLiteral("完整运单")});
         output->setCurrentIndex(m_job.fullForm ? 1 : 0);
-        output->setToolTip(QStringLiteral("套打：只打印数据，印在航空公司的运单上；完整运单：连同运单格式一起打印，用于白纸或PDF"));
-        connect(output, &QComboBox::currentIndexChanged, this, [this](int index) { setFullForm(index == 1); });
+        output->setToolTip(QStringLiteral(
+            "套打：只打印数据，印在航空公司的运单上；完整运单：连同运单格式一起打印，用于白纸或PDF"));
+        connect(output, &QComboBox::currentIndexChanged, this,
+                [this](int index) { setFullForm(index == 1); });
         bar->addWidget(output);
         bar->addSeparator();
     }
@@ -115,7 +118,8 @@ void PrintPreviewDialog::saveAsPdf()
 {
     const QString suggested = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                   .filePath(m_job.title + QStringLiteral(".pdf"));
-    QString path = m_dialogs.saveFile(this, QStringLiteral("保存为PDF"), suggested, QStringLiteral("PDF 文件 (*.pdf)"));
+    QString path =
+        m_dialogs.saveFile(this, QStringLiteral("保存为PDF"), suggested, QStringLiteral("PDF 文件 (*.pdf)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))

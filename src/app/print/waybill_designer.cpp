@@ -76,7 +76,8 @@ WaybillDesigner::WaybillDesigner(print::Template tmpl, QString path, Dialogs &di
     m_scene = new QGraphicsScene(this);
     m_view = new QGraphicsView(m_scene);
     m_view->setObjectName(QStringLiteral("sheet"));
-    m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+    m_view->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
+                           QPainter::SmoothPixmapTransform);
     m_view->setDragMode(QGraphicsView::RubberBandDrag);
     m_view->setBackgroundBrush(QColor(0x9a, 0xa4, 0xb0));
     m_view->viewport()->installEventFilter(this);
@@ -175,8 +176,10 @@ QWidget *WaybillDesigner::buildObjectBox()
     sizeRow->addWidget(m_bold);
     form->addRow(QStringLiteral("字体："), m_family);
     form->addRow(QStringLiteral("字号："), sizeRow);
-    m_halign = alignmentCombo("halignCombo", {QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐")});
-    m_valign = alignmentCombo("valignCombo", {QStringLiteral("靠上"), QStringLiteral("居中"), QStringLiteral("靠下")});
+    m_halign = alignmentCombo("halignCombo",
+                              {QStringLiteral("左对齐"), QStringLiteral("居中"), QStringLiteral("右对齐")});
+    m_valign = alignmentCombo("valignCombo",
+                              {QStringLiteral("靠上"), QStringLiteral("居中"), QStringLiteral("靠下")});
     auto *alignRow = new QHBoxLayout;
     alignRow->addWidget(m_halign);
     alignRow->addWidget(m_valign);
@@ -265,7 +268,8 @@ void WaybillDesigner::showPrinterCalibration()
     else if (!calibrations->has(printer))
         m_printerCalibration->setText(QStringLiteral("未校准，按模板位置打印。"));
     else
-        m_printerCalibration->setText(QStringLiteral("在用：%1").arg(calibrations->forPrinter(printer).describe()));
+        m_printerCalibration->setText(
+            QStringLiteral("在用：%1").arg(calibrations->forPrinter(printer).describe()));
 }
 
 void WaybillDesigner::printCalibrationSheet()
@@ -275,8 +279,8 @@ void WaybillDesigner::printCalibrationSheet()
         m_dialogs.error(this, calibrations.error());
         return;
     }
-    const Status printed =
-        m_dialogs.printDirect(print::calibrationSheet(m_template.pageLayout(), m_printer->currentText(), *calibrations));
+    const Status printed = m_dialogs.printDirect(
+        print::calibrationSheet(m_template.pageLayout(), m_printer->currentText(), *calibrations));
     if (!printed)
         m_dialogs.error(this, printed.error());
 }
@@ -300,10 +304,11 @@ void WaybillDesigner::enterReadings()
         return;
     }
     showPrinterCalibration();
-    m_dialogs.message(this,
-                      QStringLiteral("打印机“%1”的校准已保存：%2\n\n现在再打印一张校准页，请核对十字是否落在标注的位置。")
-                          .arg(printer, calibration->describe()),
-                      QStringLiteral("信息"), Dialogs::Icon::Information);
+    m_dialogs.message(
+        this,
+        QStringLiteral("打印机“%1”的校准已保存：%2\n\n现在再打印一张校准页，请核对十字是否落在标注的位置。")
+            .arg(printer, calibration->describe()),
+        QStringLiteral("信息"), Dialogs::Icon::Information);
     printCalibrationSheet();
 }
 
@@ -324,7 +329,8 @@ void WaybillDesigner::buildScene()
     if (!form.isNull()) {
         auto *picture = m_scene->addPixmap(form);
         picture->setTransformationMode(Qt::SmoothTransformation);
-        picture->setTransform(QTransform::fromScale(page.width() / form.width(), page.height() / form.height()));
+        picture->setTransform(
+            QTransform::fromScale(page.width() / form.width(), page.height() / form.height()));
     }
     const QMap<QString, QString> samples = print::waybill_template::sampleValues();
     for (const print::TemplateObject &o : std::as_const(m_template.objects)) {
@@ -355,11 +361,20 @@ bool WaybillDesigner::eventFilter(QObject *watched, QEvent *event)
         const double step = key->modifiers() & Qt::ShiftModifier ? 1 : 0.1;
         QPointF delta;
         switch (key->key()) {
-        case Qt::Key_Left: delta = {-step, 0}; break;
-        case Qt::Key_Right: delta = {step, 0}; break;
-        case Qt::Key_Up: delta = {0, -step}; break;
-        case Qt::Key_Down: delta = {0, step}; break;
-        default: return QDialog::eventFilter(watched, event);
+        case Qt::Key_Left:
+            delta = {-step, 0};
+            break;
+        case Qt::Key_Right:
+            delta = {step, 0};
+            break;
+        case Qt::Key_Up:
+            delta = {0, -step};
+            break;
+        case Qt::Key_Down:
+            delta = {0, step};
+            break;
+        default:
+            return QDialog::eventFilter(watched, event);
         }
         for (DesignerItem *item : selectedItems())
             item->nudge(delta);
@@ -473,7 +488,8 @@ void WaybillDesigner::applyOffset()
 
 void WaybillDesigner::setShowSamples(bool on)
 {
-    const QMap<QString, QString> samples = on ? print::waybill_template::sampleValues() : QMap<QString, QString>();
+    const QMap<QString, QString> samples =
+        on ? print::waybill_template::sampleValues() : QMap<QString, QString>();
     for (DesignerItem *item : std::as_const(m_items))
         item->setSample(on ? samples.value(item->object().name) : QString());
 }
@@ -501,7 +517,8 @@ bool WaybillDesigner::save()
     }
     m_modified = false;
     setWindowTitle(QStringLiteral("提单打印设置"));
-    m_dialogs.message(this, QStringLiteral("提单格式已保存!"), QStringLiteral("信息"), Dialogs::Icon::Information);
+    m_dialogs.message(this, QStringLiteral("提单格式已保存!"), QStringLiteral("信息"),
+                      Dialogs::Icon::Information);
     return true;
 }
 
@@ -528,7 +545,8 @@ void WaybillDesigner::preview()
 
 void WaybillDesigner::reject()
 {
-    if (m_modified && m_dialogs.question(this, QStringLiteral("提单格式已修改，是否保存？"), QStringLiteral("提示")) &&
+    if (m_modified &&
+        m_dialogs.question(this, QStringLiteral("提单格式已修改，是否保存？"), QStringLiteral("提示")) &&
         !save())
         return;
     QDialog::reject();
@@ -547,7 +565,8 @@ void openWaybillDesigner(Session &session, Dialogs &dialogs, QWidget *parent)
         if (!dialogs.question(parent, tmpl.error() + QStringLiteral("\n\n是否改用程序自带的提单格式？"),
                               QStringLiteral("提示")))
             return;
-        tmpl = print::loadTemplate(print::shippedTemplatePath(print::waybill_template::name() + QStringLiteral(".json")));
+        tmpl = print::loadTemplate(
+            print::shippedTemplatePath(print::waybill_template::name() + QStringLiteral(".json")));
         if (!tmpl) {
             dialogs.error(parent, tmpl.error());
             return;

@@ -3,8 +3,8 @@
 #include "app/dialogs/dialogs.h"
 #include "app/shell/focus_navigator.h"
 #include "app/widgets/field_binder.h"
-#include "core/session/session.h"
 #include "core/refdata/profile_store.h"
+#include "core/session/session.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -37,8 +37,8 @@ CompanyProfileWindow::CompanyProfileWindow(Session &session, Dialogs &dialogs, Q
 
     auto *identity = new QGridLayout;
     int row = 0;
-    for (const char *column : {"中文名称", "英文名称", "中文简称", "公司地址", "公司电话", "公司传真", "公司网址",
-                               "公司邮箱", "手机", "经营范围", "联系人"}) {
+    for (const char *column : {"中文名称", "英文名称", "中文简称", "公司地址", "公司电话", "公司传真",
+                               "公司网址", "公司邮箱", "手机", "经营范围", "联系人"}) {
         const QString name = QString::fromUtf8(column);
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QStringLiteral("DBEdit%1").arg(row + 1));
@@ -115,7 +115,8 @@ CompanyProfileWindow::CompanyProfileWindow(Session &session, Dialogs &dialogs, Q
         b->setAutoDefault(false);
     connect(save, &QPushButton::clicked, this, [this] {
         if (this->save())
-            m_dialogs.message(this, QStringLiteral("资料已经保存!"), QStringLiteral("信息"), Dialogs::Icon::Information);
+            m_dialogs.message(this, QStringLiteral("资料已经保存!"), QStringLiteral("信息"),
+                              Dialogs::Icon::Information);
     });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
     auto *buttons = new QHBoxLayout;
@@ -173,7 +174,8 @@ void CompanyProfileWindow::showLogo(const QByteArray &png)
         m_logo->clear();
         return;
     }
-    m_logo->setPixmap(picture.scaled(m_logo->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_logo->setPixmap(
+        picture.scaled(m_logo->contentsRect().size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void CompanyProfileWindow::addLogo()

@@ -2,9 +2,9 @@
 
 #include "app/dialogs/dialogs.h"
 #include "app/widgets/grid_columns.h"
-#include "core/session/session.h"
 #include "core/refdata/reference_list.h"
 #include "core/refdata/spreadsheet_import.h"
+#include "core/session/session.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -46,7 +46,8 @@ const QList<ReferenceListWindow::Kind> &ReferenceListWindow::kinds()
     return all;
 }
 
-ReferenceListWindow::ReferenceListWindow(Session &session, Dialogs &dialogs, const QString &table, QWidget *parent)
+ReferenceListWindow::ReferenceListWindow(Session &session, Dialogs &dialogs, const QString &table,
+                                         QWidget *parent)
     : QDialog(parent), m_session(session), m_dialogs(dialogs)
 {
     const ReferenceListKind *listKind = findReferenceListKind(table);
@@ -188,12 +189,12 @@ void ReferenceListWindow::importSpreadsheet()
     if (!path.isEmpty()) {
         m_progress->setValue(0);
         m_progress->show();
-        const auto outcome = velquor::importSpreadsheet(m_session.db(), *m_target, path,
-                                                        [this](qint64 done, qint64 total) {
-                                                            m_progress->setMaximum(int(std::max<qint64>(total, 1)));
-                                                            m_progress->setValue(int(done));
-                                                            return true;
-                                                        });
+        const auto outcome =
+            velquor::importSpreadsheet(m_session.db(), *m_target, path, [this](qint64 done, qint64 total) {
+                m_progress->setMaximum(int(std::max<qint64>(total, 1)));
+                m_progress->setValue(int(done));
+                return true;
+            });
         m_progress->hide();
         m_progress->setValue(0);
         if (outcome)

@@ -70,7 +70,8 @@ void RowPickButton::showList()
     // Right-aligned under the button, so that it covers the box the button belongs to, but never
     // wider than the screen nor off it; above the button when there is no room below.
     const QRect screen = this->screen()->availableGeometry();
-    const QSize size(qMin(qMax(listWidth + 20, 160), screen.width()), qMin(rows * rowHeight + 4, screen.height()));
+    const QSize size(qMin(qMax(listWidth + 20, 160), screen.width()),
+                     qMin(rows * rowHeight + 4, screen.height()));
     const QPoint below = mapToGlobal(QPoint(width() - size.width(), height()));
     const int x = qBound(screen.left(), below.x(), screen.right() + 1 - size.width());
     int y = below.y();

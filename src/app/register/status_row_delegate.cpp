@@ -14,11 +14,13 @@ StatusRowDelegate::StatusRowDelegate(int statusColumn, QObject *parent)
 
 std::optional<QColor> StatusRowDelegate::colourOf(const QString &status)
 {
-    static const QHash<QString, QColor> colours = {
-        {waybill_register::unprinted, QColor(253, 208, 217)}, {waybill_register::printed, QColor(166, 202, 240)},
-        {waybill_register::signedBack, QColor(210, 130, 210)}, {waybill_register::posted, QColor(192, 220, 192)},
-        {waybill_register::voided, QColor(128, 128, 128)},     {waybill_register::outsourced, QColor(75, 152, 152)},
-        {waybill_register::paid, QColor(251, 217, 81)}};
+    static const QHash<QString, QColor> colours = {{waybill_register::unprinted, QColor(253, 208, 217)},
+                                                   {waybill_register::printed, QColor(166, 202, 240)},
+                                                   {waybill_register::signedBack, QColor(210, 130, 210)},
+                                                   {waybill_register::posted, QColor(192, 220, 192)},
+                                                   {waybill_register::voided, QColor(128, 128, 128)},
+                                                   {waybill_register::outsourced, QColor(75, 152, 152)},
+                                                   {waybill_register::paid, QColor(251, 217, 81)}};
     const auto it = colours.constFind(status);
     if (it == colours.constEnd())
         return std::nullopt;

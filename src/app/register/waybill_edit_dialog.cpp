@@ -32,8 +32,9 @@ const QStringList readOnly = {QStringLiteral("送货单号"), QStringLiteral("�
                               QStringLiteral("总金额")};
 const QStringList checks = {QStringLiteral("预付"), QStringLiteral("到付")};
 /// The charges that make up 总金额 with 航空运费, in the order they are added.
-const QStringList otherCharges = {QStringLiteral("其它费用"), QStringLiteral("燃油附加费"), QStringLiteral("地面运费"),
-                                  QStringLiteral("其它1费用"), QStringLiteral("其它2费用")};
+const QStringList otherCharges = {QStringLiteral("其它费用"), QStringLiteral("燃油附加费"),
+                                  QStringLiteral("地面运费"), QStringLiteral("其它1费用"),
+                                  QStringLiteral("其它2费用")};
 const QString kFreight = QStringLiteral("航空运费");
 const QString kTotal = QStringLiteral("总金额");
 
@@ -77,8 +78,7 @@ WaybillEditDialog::WaybillEditDialog(Session &session, Dialogs &dialogs, Waybill
 
     // The totals shown follow every line change and every charge typed, before anything is saved.
     for (const QString &column : otherCharges)
-        connect(m_binder->lineBox(column), &QLineEdit::textChanged, this,
-                &WaybillEditDialog::showTotals);
+        connect(m_binder->lineBox(column), &QLineEdit::textChanged, this, &WaybillEditDialog::showTotals);
     connect(&m_lines, &WaybillLines::valuesChanged, this, &WaybillEditDialog::showTotals);
     connect(&m_lines, &WaybillLines::written, this, &WaybillEditDialog::showTotals);
 }
@@ -261,7 +261,8 @@ QVariantMap WaybillEditDialog::typedValues() const
     QVariantMap typed;
     for (const QString &column : m_binder->columns()) {
         const QString text = m_binder->text(column);
-        typed.insert(column, m_binder->isCheck(column) ? QVariant(text == QLatin1String("1")) : QVariant(text));
+        typed.insert(column,
+                     m_binder->isCheck(column) ? QVariant(text == QLatin1String("1")) : QVariant(text));
     }
     return typed;
 }

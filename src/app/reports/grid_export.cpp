@@ -1,7 +1,7 @@
 #include "app/reports/grid_export.h"
 
-#include "core/reports/spreadsheet_export.h"
 #include "app/dialogs/dialogs.h"
+#include "core/reports/spreadsheet_export.h"
 #include "core/util/safe_file.h"
 
 #include <QAbstractItemModel>
@@ -45,8 +45,9 @@ bool GridExport::openWithDesktop(const QString &path)
     return desktopHasSpreadsheetApp() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-QString GridExport::run(QWidget *parent, const QString &title, QAbstractItemModel &model, const QList<int> &columns,
-                        const QStringList &titles, const QString &dataDir, const QDateTime &now)
+QString GridExport::run(QWidget *parent, const QString &title, QAbstractItemModel &model,
+                        const QList<int> &columns, const QStringList &titles, const QString &dataDir,
+                        const QDateTime &now)
 {
     auto path = freshExportPath(dataDir, title, now);
     if (!path) {
@@ -103,8 +104,9 @@ void GridExport::offerToKeep(QWidget *parent, const QString &path)
         return;
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly)) {
-        m_dialogs.error(parent, QStringLiteral("不能读取文件“%1”：%2").arg(QDir::toNativeSeparators(path),
-                                                                        source.errorString()));
+        m_dialogs.error(
+            parent,
+            QStringLiteral("不能读取文件“%1”：%2").arg(QDir::toNativeSeparators(path), source.errorString()));
         return;
     }
     if (Status st = safe_file::write(target, source.readAll()); !st)

@@ -1,7 +1,7 @@
 #include "app/reports/print_columns_dialog.h"
 
-#include "core/session/session.h"
 #include "app/dialogs/dialogs.h"
+#include "core/session/session.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,7 +19,8 @@ PrintColumnsDialog::PrintColumnsDialog(Session &session, Dialogs &dialogs, repor
     setObjectName(QStringLiteral("TszdylmForm"));
     setWindowTitle(QStringLiteral("设置对账单打印栏目"));
     QFont f = font();
-    f.setFamilies({QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
+    f.setFamilies(
+        {QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC")});
     f.setPointSize(11);
     setFont(f);
 
@@ -34,7 +35,8 @@ PrintColumnsDialog::PrintColumnsDialog(Session &session, Dialogs &dialogs, repor
             auto *box = new QCheckBox(s.caption, this);
             box->setObjectName(s.field);
             box->setChecked(m_settings.shows(s.field));
-            connect(box, &QCheckBox::toggled, this, [this, field = s.field](bool on) { m_settings.set(field, on); });
+            connect(box, &QCheckBox::toggled, this,
+                    [this, field = s.field](bool on) { m_settings.set(field, on); });
             boxes->addWidget(box, row, column);
             m_boxes.insert(s.field, box);
         }
@@ -73,7 +75,8 @@ void PrintColumnsDialog::confirm()
     }
     if (m_apply)
         m_apply();
-    m_dialogs.message(this, QStringLiteral("设置已经保存！"), QStringLiteral("信息"), Dialogs::Icon::Information);
+    m_dialogs.message(this, QStringLiteral("设置已经保存！"), QStringLiteral("信息"),
+                      Dialogs::Icon::Information);
 }
 
 } // namespace velquor

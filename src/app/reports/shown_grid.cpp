@@ -53,8 +53,8 @@ print::GridPrint ShownGrid::print(const std::function<QString(int)> &footer) con
         if (model->rowCount() > 0)
             if (const QVariant a = model->index(0, c).data(Qt::TextAlignmentRole); a.isValid())
                 cellAlign = Qt::Alignment(a.toInt());
-        grid.columns.append({c, model->headerData(c, Qt::Horizontal).toString(), double(header->sectionSize(c)),
-                             cellAlign, footer ? footer(c) : QString()});
+        grid.columns.append({c, model->headerData(c, Qt::Horizontal).toString(),
+                             double(header->sectionSize(c)), cellAlign, footer ? footer(c) : QString()});
     }
     const QHeaderView *rows = m_view->verticalHeader();
     grid.rowHeight = rows->defaultSectionSize();

@@ -1,22 +1,22 @@
 #include "app/reports/statistics_window.h"
 
-#include "core/session/session.h"
-#include "print/statement_print.h"
-#include "core/register/pick_lists.h"
+#include "app/dialogs/dialogs.h"
 #include "app/register/row_pick_button.h"
 #include "app/reports/grid_export.h"
 #include "app/reports/print_columns_dialog.h"
-#include "core/reports/report_model.h"
-#include "core/reports/report_pick_lists.h"
-#include "core/reports/report_statement.h"
 #include "app/reports/shown_grid.h"
-#include "app/dialogs/dialogs.h"
 #include "app/shell/focus_navigator.h"
-#include "core/util/number_format.h"
-#include "core/util/text.h"
 #include "app/widgets/box_with_button.h"
 #include "app/widgets/date_button.h"
 #include "app/widgets/footer_row.h"
+#include "core/register/pick_lists.h"
+#include "core/reports/report_model.h"
+#include "core/reports/report_pick_lists.h"
+#include "core/reports/report_statement.h"
+#include "core/session/session.h"
+#include "core/util/number_format.h"
+#include "core/util/text.h"
+#include "print/statement_print.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -63,9 +63,11 @@ QFont fontOf(const QStringList &families, int pointSize, const QFont &base)
 /// The chart page as a print: the title over the chart, across an A4 page.
 print::PrintJob chartPrintJob(const QString &title, QChartView *view)
 {
-    QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(), QPageLayout::Millimeter);
+    QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(),
+                       QPageLayout::Millimeter);
     QPointer<QChartView> chart(view);
-    return {title, layout, [title, chart, font = view->font()](QPagedPaintDevice &device, const print::PaintOptions &) {
+    return {title, layout,
+            [title, chart, font = view->font()](QPagedPaintDevice &device, const print::PaintOptions &) {
                 if (!chart)
                     return;
                 QPainter painter(&device);
@@ -73,14 +75,15 @@ print::PrintJob chartPrintJob(const QString &title, QChartView *view)
                 painter.setRenderHint(QPainter::TextAntialiasing);
                 const double dotsPerMm = device.logicalDpiX() / 25.4;
                 const QRectF page(0, 0, device.width(), device.height());
-                const QRectF inner = page.adjusted(15 * dotsPerMm, 12 * dotsPerMm, -15 * dotsPerMm, -12 * dotsPerMm);
+                const QRectF inner =
+                    page.adjusted(15 * dotsPerMm, 12 * dotsPerMm, -15 * dotsPerMm, -12 * dotsPerMm);
                 QFont titleFont = font;
                 titleFont.setFamilies({QStringLiteral("宋体"), QStringLiteral("Noto Serif CJK SC")});
                 titleFont.setPixelSize(int(16 * 25.4 / 72 * dotsPerMm));
                 painter.setFont(titleFont);
                 const double titleHeight = 12 * dotsPerMm;
-                painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), titleHeight), Qt::AlignCenter,
-                                 title);
+                painter.drawText(QRectF(inner.left(), inner.top(), inner.width(), titleHeight),
+                                 Qt::AlignCenter, title);
                 const QRectF area = inner.adjusted(0, titleHeight + 4 * dotsPerMm, 0, 0);
                 chart->render(&painter, area, chart->viewport()->rect(), Qt::KeepAspectRatio);
             }};
@@ -157,7 +160,8 @@ QWidget *StatisticsWindow::buildInputs()
     m_toPick = new DateButton(QStringLiteral("td"), panel);
     connect(m_fromPick, &DateButton::picked, m_from,
             [this](const QDate &d) { m_from->setText(text::formatShortDate(d)); });
-    connect(m_toPick, &DateButton::picked, m_to, [this](const QDate &d) { m_to->setText(text::formatShortDate(d)); });
+    connect(m_toPick, &DateButton::picked, m_to,
+            [this](const QDate &d) { m_to->setText(text::formatShortDate(d)); });
     m_shipperPick = new RowPickButton(panel);
     m_shipperPick->setObjectName(QStringLiteral("skh"));
     m_goodsPick = new RowPickButton(panel);
@@ -204,7 +208,8 @@ QWidget *StatisticsWindow::buildButtons()
         });
     connect(button("BitBtn1", QStringLiteral("选择报表&R")), &QPushButton::clicked, this,
             [this] { m_kindMenu->popup(QCursor::pos()); });
-    connect(button("tbtn", QStringLiteral("确定 &T")), &QPushButton::clicked, this, &StatisticsWindow::RunReport);
+    connect(button("tbtn", QStringLiteral("确定 &T")), &QPushButton::clicked, this,
+            &StatisticsWindow::RunReport);
     connect(button("BitBtn2", QStringLiteral("导出Excel")), &QPushButton::clicked, this,
             &StatisticsWindow::exportToSpreadsheet);
     connect(button("BitBtn5", QStringLiteral("打印对账单&P")), &QPushButton::clicked, this,
@@ -229,7 +234,8 @@ QWidget *StatisticsWindow::buildStrip()
     connect(columns, &QPushButton::clicked, this, &StatisticsWindow::openPrintColumns);
     m_landscape = new QCheckBox(QStringLiteral("横向打印"), m_strip);
     m_landscape->setObjectName(QStringLiteral("ck"));
-    auto *hint = new QLabel(QStringLiteral("可以用鼠标直接调整栏目打印位置、行高、列宽，打印的对账单会自动调整。"), m_strip);
+    auto *hint = new QLabel(
+        QStringLiteral("可以用鼠标直接调整栏目打印位置、行高、列宽，打印的对账单会自动调整。"), m_strip);
     hint->setObjectName(QStringLiteral("Label5"));
     hint->setStyleSheet(QStringLiteral("color: blue;"));
     row->addWidget(columns);
@@ -272,7 +278,8 @@ QWidget *StatisticsWindow::buildGridPage()
         showFooter();
     });
     connect(m_model, &reports::ReportModel::readFailed, this, [this](const QString &message) {
-        QMetaObject::invokeMethod(this, [this, message] { m_dialogs.error(this, message); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, message] { m_dialogs.error(this, message); }, Qt::QueuedConnection);
     });
 
     auto *layout = new QVBoxLayout(page);
@@ -394,7 +401,8 @@ void StatisticsWindow::applyPrintColumns()
 
 void StatisticsWindow::openPrintColumns()
 {
-    PrintColumnsDialog dialog(m_session, m_dialogs, m_printColumns, [this] { applyPrintColumns(); }, this);
+    PrintColumnsDialog dialog(
+        m_session, m_dialogs, m_printColumns, [this] { applyPrintColumns(); }, this);
     m_dialogs.exec(&dialog);
 }
 
@@ -410,9 +418,9 @@ void StatisticsWindow::printGrid(bool receipt)
     const print::GridPrint grid = m_shown->print([this](int c) { return m_model->footerText(c); });
     const QString company = m_session.profile().text(QStringLiteral("中文名称"));
     const auto orientation = m_landscape->isChecked() ? QPageLayout::Landscape : QPageLayout::Portrait;
-    const print::PrintJob job = receipt
-                                    ? print::PrintReceipt(grid, company, m_shipper->text(), m_session.today(), orientation)
-                                    : print::PrintStatement(grid, company, m_shipper->text(), m_session.today(), orientation);
+    const print::PrintJob job =
+        receipt ? print::PrintReceipt(grid, company, m_shipper->text(), m_session.today(), orientation)
+                : print::PrintStatement(grid, company, m_shipper->text(), m_session.today(), orientation);
     m_dialogs.previewPrint(this, job);
 }
 

@@ -34,7 +34,8 @@ bool keepsOwnKeys(QWidget *w, int key)
     // Multi-line boxes keep the arrows for moving between their lines.
     if ((qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w)) && !isEnter(key))
         return true;
-    if (auto *combo = qobject_cast<QComboBox *>(w); combo && (combo->view()->isVisible() || key != Qt::Key_Return))
+    if (auto *combo = qobject_cast<QComboBox *>(w);
+        combo && (combo->view()->isVisible() || key != Qt::Key_Return))
         return true;
     if (qobject_cast<QAbstractSpinBox *>(w) && !isEnter(key))
         return true;
@@ -61,8 +62,9 @@ void moveFocus(QWidget *w, bool forward)
     QWidget *target = w;
     do {
         target = forward ? target->nextInFocusChain() : target->previousInFocusChain();
-    } while (target != w && !(target->isVisible() && target->isEnabled() && (target->focusPolicy() & Qt::TabFocus) &&
-                              !target->focusProxy() && target->window() == w->window()));
+    } while (target != w &&
+             !(target->isVisible() && target->isEnabled() && (target->focusPolicy() & Qt::TabFocus) &&
+               !target->focusProxy() && target->window() == w->window()));
     target->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 

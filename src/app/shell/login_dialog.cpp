@@ -24,15 +24,17 @@ LoginDialog::LoginDialog(Session &session, Dialogs &dialogs, QWidget *parent)
     // No close button: the dialog is left by logging in or by "&X 退出".
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    auto *banner = new QLabel(QStringLiteral("<div style='font-size:20px;font-weight:bold'>Velquor空运管理软件</div>"
-                                             "<div style='font-size:13px'> %1</div>")
-                                  .arg(version::text()),
-                              this);
+    auto *banner =
+        new QLabel(QStringLiteral("<div style='font-size:20px;font-weight:bold'>Velquor空运管理软件</div>"
+                                  "<div style='font-size:13px'> %1</div>")
+                       .arg(version::text()),
+                   this);
     banner->setObjectName(QStringLiteral("banner"));
     banner->setAlignment(Qt::AlignCenter);
     banner->setMinimumHeight(90);
-    banner->setStyleSheet(QStringLiteral("QLabel#banner { color: white; background: qlineargradient(x1:0, y1:0, x2:1, "
-                                         "y2:1, stop:0 #1f4e8c, stop:1 #4a90d9); }"));
+    banner->setStyleSheet(
+        QStringLiteral("QLabel#banner { color: white; background: qlineargradient(x1:0, y1:0, x2:1, "
+                       "y2:1, stop:0 #1f4e8c, stop:1 #4a90d9); }"));
 
     m_uid = new QLineEdit(this);
     m_uid->setObjectName(QStringLiteral("UID"));

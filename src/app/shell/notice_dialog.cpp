@@ -32,8 +32,8 @@ NoticeDialog::NoticeDialog(Session &session, Dialogs &dialogs, QWidget *parent)
 {
     setObjectName(QStringLiteral("TtsForm"));
     setWindowTitle(QStringLiteral("说明"));
-    auto *text = new QLabel(QStringLiteral("<h3>%1</h3>").arg(version::programTitle()) + QString::fromUtf8(description),
-                            this);
+    auto *text = new QLabel(
+        QStringLiteral("<h3>%1</h3>").arg(version::programTitle()) + QString::fromUtf8(description), this);
     text->setWordWrap(true);
     m_noMore = new QCheckBox(QStringLiteral("下次不再提示"), this);
     m_noMore->setObjectName(QStringLiteral("CheckBox1"));

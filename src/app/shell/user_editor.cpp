@@ -50,7 +50,8 @@ UserEditor::UserEditor(Session &session, Dialogs &dialogs, QString loginName, QW
 
     m_grid = new QTableWidget(0, 3, this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_grid->setHorizontalHeaderLabels({QStringLiteral("用户"), QStringLiteral("职务"), QStringLiteral("权限")});
+    m_grid->setHorizontalHeaderLabels(
+        {QStringLiteral("用户"), QStringLiteral("职务"), QStringLiteral("权限")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -103,7 +104,8 @@ void UserEditor::reload()
 {
     // The rights in force are those of the user matched at login, whatever row the editor shows.
     m_full = m_session.allows(rights::Guard::UserEditorFull);
-    for (QWidget *w : std::initializer_list<QWidget *>{m_post, m_right, m_postLabel, m_rightLabel, m_add, m_delete})
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{m_post, m_right, m_postLabel, m_rightLabel, m_add, m_delete})
         w->setVisible(m_full);
     auto list = users::forEditor(m_session.db(), m_full, m_loginName);
     if (!list) {
@@ -143,7 +145,8 @@ void UserEditor::showRow(int index)
     const User u = valid ? m_rows[index].user : User{};
     m_name->setText(u.name);
     m_password->setText(valid && m_rows[index].newPassword ? *m_rows[index].newPassword : QString());
-    m_password->setPlaceholderText(u.passwordHash.isEmpty() ? QString() : QStringLiteral("（已设密码，不改请留空）"));
+    m_password->setPlaceholderText(u.passwordHash.isEmpty() ? QString()
+                                                            : QStringLiteral("（已设密码，不改请留空）"));
     m_post->setText(u.post);
     m_right->setCurrentText(u.right);
     m_loading = false;
@@ -199,7 +202,8 @@ bool UserEditor::saveAll()
         row = {*saved, std::nullopt, false};
     }
     showRow(m_current);
-    m_dialogs.message(this, QStringLiteral("资料已保存!"), QStringLiteral("信息"), Dialogs::Icon::Information);
+    m_dialogs.message(this, QStringLiteral("资料已保存!"), QStringLiteral("信息"),
+                      Dialogs::Icon::Information);
     return true;
 }
 

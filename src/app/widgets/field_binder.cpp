@@ -14,7 +14,8 @@ namespace {
 class FocusOutWatcher : public QObject
 {
 public:
-    FocusOutWatcher(QObject *parent, std::function<void()> onLeave) : QObject(parent), m_onLeave(std::move(onLeave))
+    FocusOutWatcher(QObject *parent, std::function<void()> onLeave)
+        : QObject(parent), m_onLeave(std::move(onLeave))
     {
     }
 
@@ -59,7 +60,8 @@ QPlainTextEdit *FieldBinder::rich(const QString &column, QPlainTextEdit *box)
 {
     add(column, box);
     box->setTabChangesFocus(true);
-    box->installEventFilter(new FocusOutWatcher(box, [this, box, column] { save(column, box->toPlainText()); }));
+    box->installEventFilter(
+        new FocusOutWatcher(box, [this, box, column] { save(column, box->toPlainText()); }));
     return box;
 }
 

@@ -31,7 +31,8 @@ void PickButton::refill()
     // One long entry must not make the list wider than the screen.
     m->setMaximumWidth(screen()->availableGeometry().width());
     for (int i = 0; i < m_entries.size(); ++i)
-        m->addAction(m_entries[i].isEmpty() ? QStringLiteral(" ") : m_entries[i], this, [this, i] { m_pick(i, m_entries[i]); });
+        m->addAction(m_entries[i].isEmpty() ? QStringLiteral(" ") : m_entries[i], this,
+                     [this, i] { m_pick(i, m_entries[i]); });
 }
 
 QStringList PickButton::entries()

@@ -9,7 +9,8 @@ inline const QString finance = QStringLiteral("财务");
 inline const QString operatorRight = QStringLiteral("操作");
 
 /// Operations that only some right words may run.
-enum class Guard {
+enum class Guard
+{
     StatusUnprinted, ///< register status "未打印 &W"
     StatusPrinted,   ///< register status "已打印 &Y"
     StatusPaid,      ///< register status "已收款 &S"

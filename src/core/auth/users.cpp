@@ -67,8 +67,9 @@ Result<User> login(const QList<User> &list, std::optional<int> chosen, const QSt
             candidate = &list[i];
     if (!candidate)
         return Result<User>::failure(wrongPasswordMessage);
-    const bool passwordOk = candidate->passwordHash.isEmpty() ? typedPassword.isEmpty()
-                                                              : password::verify(candidate->passwordHash, typedPassword);
+    const bool passwordOk = candidate->passwordHash.isEmpty()
+                                ? typedPassword.isEmpty()
+                                : password::verify(candidate->passwordHash, typedPassword);
     if (!passwordOk)
         return Result<User>::failure(wrongPasswordMessage);
     return *candidate;
@@ -84,8 +85,9 @@ Result<User> save(const QSqlDatabase &db, User user, const std::optional<QString
     }
     const QVariantList values = {user.name, user.passwordHash, user.post, user.right, user.noNotice ? 1 : 0};
     if (user.rowId == 0) {
-        auto query = sql::run(db, QStringLiteral("INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES (?, ?, ?, ?, ?)"),
-                              values);
+        auto query = sql::run(
+            db, QStringLiteral("INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES (?, ?, ?, ?, ?)"),
+            values);
         if (!query)
             return query.status();
         user.rowId = query->lastInsertId().toLongLong();
@@ -93,9 +95,11 @@ Result<User> save(const QSqlDatabase &db, User user, const std::optional<QString
     }
     QVariantList args = values;
     args.append(user.rowId);
-    if (Status st = sql::exec(db, QStringLiteral("UPDATE usertable SET 用户 = ?, 密码 = ?, 职务 = ?, 权限 = ?, 提示 = ? "
-                                                  "WHERE rowid = ?"),
-                              args);
+    if (Status st =
+            sql::exec(db,
+                      QStringLiteral("UPDATE usertable SET 用户 = ?, 密码 = ?, 职务 = ?, 权限 = ?, 提示 = ? "
+                                     "WHERE rowid = ?"),
+                      args);
         !st)
         return st;
     return user;
@@ -108,7 +112,8 @@ Status remove(const QSqlDatabase &db, qint64 rowId)
 
 Status setNoNotice(const QSqlDatabase &db, qint64 rowId, bool noNotice)
 {
-    return sql::exec(db, QStringLiteral("UPDATE usertable SET 提示 = ? WHERE rowid = ?"), {noNotice ? 1 : 0, rowId});
+    return sql::exec(db, QStringLiteral("UPDATE usertable SET 提示 = ? WHERE rowid = ?"),
+                     {noNotice ? 1 : 0, rowId});
 }
 
 } // namespace velquor::users

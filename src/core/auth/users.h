@@ -14,10 +14,10 @@ namespace velquor {
 struct User
 {
     qint64 rowId = 0;
-    QString name;         ///< 用户
-    QString passwordHash; ///< 密码: Argon2id hash, empty when the user has no password
-    QString post;         ///< 职务
-    QString right;        ///< 权限
+    QString name;          ///< 用户
+    QString passwordHash;  ///< 密码: Argon2id hash, empty when the user has no password
+    QString post;          ///< 职务
+    QString right;         ///< 权限
     bool noNotice = false; ///< 提示: the start-up notice is switched off
 };
 

@@ -23,7 +23,8 @@ Status Context::openData(const Options &options)
     m_clock = options.clock ? options.clock : std::make_shared<SystemClock>();
     if (options.create && !QDir().mkpath(m_dataDir))
         return Status::failure(QStringLiteral("不能创建数据文件夹“%1”。").arg(m_dataDir));
-    const QString connection = QStringLiteral("session-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString connection =
+        QStringLiteral("session-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString path = databasePath();
     const bool exists = QFileInfo::exists(path);
     const auto depth = options.checkPagesInBackground ? data_file::Depth::Structure : data_file::Depth::Pages;

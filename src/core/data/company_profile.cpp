@@ -7,7 +7,8 @@ namespace velquor {
 
 Result<CompanyProfile> CompanyProfile::load(const QSqlDatabase &db)
 {
-    auto query = sql::run(db, QStringLiteral("SELECT rowid AS _rowid, * FROM 销货单位 ORDER BY 中文简称, rowid LIMIT 1"));
+    auto query = sql::run(
+        db, QStringLiteral("SELECT rowid AS _rowid, * FROM 销货单位 ORDER BY 中文简称, rowid LIMIT 1"));
     if (!query)
         return query.status();
     CompanyProfile profile;

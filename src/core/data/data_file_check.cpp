@@ -51,10 +51,12 @@ Verdict verdict(Cause cause, const QString &path, const QString &detail = QStrin
     case Cause::Newer:
         return {cause, QStringLiteral("数据文件“%1”由更新版本的程序写入，本程序不能打开。").arg(file)};
     case Cause::ReadOnly:
-        return {cause, QStringLiteral("数据文件“%1”不能写入：%2。未打开；请改正权限，或把数据文件放在可以写入的磁盘上。")
+        return {cause, QStringLiteral(
+                           "数据文件“%1”不能写入：%2。未打开；请改正权限，或把数据文件放在可以写入的磁盘上。")
                            .arg(file, detail)};
     case Cause::DiskFull:
-        return {cause, QStringLiteral("磁盘已满：数据文件“%1”所在的磁盘%2。未打开；请先腾出磁盘空间。").arg(file, detail)};
+        return {cause, QStringLiteral("磁盘已满：数据文件“%1”所在的磁盘%2。未打开；请先腾出磁盘空间。")
+                           .arg(file, detail)};
     case Cause::Unreadable:
         return {cause, QStringLiteral("不能读取数据文件“%1”：%2").arg(file, detail)};
     }
@@ -88,10 +90,12 @@ Verdict checkWritable(const QString &path, bool exists)
     const QFileInfo wal(path + QStringLiteral("-wal")), shm(path + QStringLiteral("-shm"));
     const bool journalsReady = wal.exists() && wal.isWritable() && shm.exists() && shm.isWritable();
     if (!QFileInfo(folder).isWritable() && (!exists || !journalsReady))
-        return verdict(Cause::ReadOnly, path, QStringLiteral("文件夹“%1”不能写入").arg(QDir::toNativeSeparators(folder)));
+        return verdict(Cause::ReadOnly, path,
+                       QStringLiteral("文件夹“%1”不能写入").arg(QDir::toNativeSeparators(folder)));
     if (storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < minFreeBytes)
-        return verdict(Cause::DiskFull, path,
-                       QStringLiteral("只剩 %1 可用").arg(QLocale::c().formattedDataSize(storage.bytesAvailable())));
+        return verdict(
+            Cause::DiskFull, path,
+            QStringLiteral("只剩 %1 可用").arg(QLocale::c().formattedDataSize(storage.bytesAvailable())));
     return {};
 }
 

@@ -9,7 +9,8 @@
 /// Reusable on any path: the data file before it is opened, a backup before it replaces it.
 namespace velquor::data_file {
 
-enum class Cause {
+enum class Cause
+{
     None,       ///< fine
     Missing,    ///< no such file
     NotOurs,    ///< not an SQLite file, or one of another program
@@ -30,7 +31,8 @@ struct Verdict
     Status status() const { return ok() ? Status::success() : Status::failure(message); }
 };
 
-enum class Depth {
+enum class Depth
+{
     /// Header, size against the page count, application id, version and tables: a few
     /// milliseconds at any size.
     Structure,
@@ -38,7 +40,8 @@ enum class Depth {
     Pages,
 };
 
-enum class Use {
+enum class Use
+{
     Read,  ///< the file is only read (a backup about to be restored)
     Write, ///< the program will write to it: its file system, folder and free space count too
 };

@@ -15,8 +15,10 @@ namespace {
 Status insertInitialData(const QSqlDatabase &db)
 {
     const QStringList statements = {
-        QStringLiteral("INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES ('A', '', '', '管理', 0)"),
-        QStringLiteral("INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES ('B', '', '', '操作', 0)"),
+        QStringLiteral(
+            "INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES ('A', '', '', '管理', 0)"),
+        QStringLiteral(
+            "INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES ('B', '', '', '操作', 0)"),
         QStringLiteral("INSERT INTO djno (送货单日期, 送货单号, 进仓单号, 进仓单日期) VALUES ('', 1, 1, '')"),
         QStringLiteral("INSERT INTO 销货单位 (中文名称, 中文简称, 月天格式, 自定格式, 是否追加) "
                        "VALUES ('', '', '每天从1开始', '', 1)"),
@@ -44,7 +46,8 @@ Status insertInitialData(const QSqlDatabase &db)
 /// would be issued again.
 Status configure(const QSqlDatabase &db, const QString &path)
 {
-    for (const char *pragma : {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", "PRAGMA foreign_keys = OFF"}) {
+    for (const char *pragma :
+         {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = FULL", "PRAGMA foreign_keys = OFF"}) {
         QSqlQuery q(db);
         if (!q.exec(QString::fromLatin1(pragma)))
             return data_file::fromSqlError(path, q.lastError()).status();
@@ -72,18 +75,22 @@ Status createSchema(const QSqlDatabase &db)
             return Status::failure(st.error() + u'\n' + statement);
     if (Status st = insertInitialData(db); !st)
         return st;
-    if (Status st = sql::exec(db, QStringLiteral("PRAGMA application_id = %1").arg(schema::applicationId)); !st)
+    if (Status st = sql::exec(db, QStringLiteral("PRAGMA application_id = %1").arg(schema::applicationId));
+        !st)
         return st;
-    if (Status st = sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion)); !st)
+    if (Status st = sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion));
+        !st)
         return st;
     return tx.commit();
 }
 
-Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bool create, data_file::Depth depth)
+Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bool create,
+                          data_file::Depth depth)
 {
     const bool exists = QFileInfo::exists(path);
-    const data_file::Verdict verdict = exists || !create ? data_file::checkDataFile(path, data_file::Use::Write, depth)
-                                                         : data_file::checkNewDataFile(path);
+    const data_file::Verdict verdict = exists || !create
+                                           ? data_file::checkDataFile(path, data_file::Use::Write, depth)
+                                           : data_file::checkNewDataFile(path);
     if (!verdict.ok())
         return verdict.status();
     QSqlDatabase db = addConnection(path, connectionName);
@@ -122,7 +129,8 @@ Status reopen(const QString &connectionName)
     db.close();
     const QString path = db.databaseName();
     // Its pages were read by whoever replaced it; the structure and the disk are checked again.
-    if (const data_file::Verdict verdict = data_file::checkDataFile(path, data_file::Use::Write, data_file::Depth::Structure);
+    if (const data_file::Verdict verdict =
+            data_file::checkDataFile(path, data_file::Use::Write, data_file::Depth::Structure);
         !verdict.ok())
         return verdict.status();
     if (!db.open())

@@ -11,10 +11,10 @@ QByteArray fileSystemType(const QString &folder)
 
 bool isNetworkFileSystem(const QByteArray &type)
 {
-    static const QByteArrayList network = {"cifs", "smb3",  "smbfs",     "smb2",   "nfs",       "nfs4",
-                                           "afs",  "ncpfs", "9p",        "ceph",   "glusterfs", "lustre",
-                                           "coda", "davfs", "fuse.davfs2", "fuse.sshfs", "sshfs", "fuse.rclone",
-                                           "fuse.s3fs", "fuse.glusterfs", "fuse.cephfs"};
+    static const QByteArrayList network = {
+        "cifs",        "smb3",       "smbfs", "smb2",        "nfs",       "nfs4",           "afs",
+        "ncpfs",       "9p",         "ceph",  "glusterfs",   "lustre",    "coda",           "davfs",
+        "fuse.davfs2", "fuse.sshfs", "sshfs", "fuse.rclone", "fuse.s3fs", "fuse.glusterfs", "fuse.cephfs"};
     return network.contains(type.toLower());
 }
 

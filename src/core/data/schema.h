@@ -6,7 +6,17 @@
 
 namespace velquor::schema {
 
-enum class ColumnType { AutoId, Integer, Real, Text, LongText, Bool, Date, Blob };
+enum class ColumnType
+{
+    AutoId,
+    Integer,
+    Real,
+    Text,
+    LongText,
+    Bool,
+    Date,
+    Blob
+};
 
 struct Column
 {

@@ -16,12 +16,16 @@ Result<QVariant> scalar(const QSqlDatabase &db, const QString &statement, const 
 /// Executes a statement that returns no rows.
 Status exec(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
 /// All rows as column-name -> value maps.
-Result<QList<QVariantMap>> rows(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
+Result<QList<QVariantMap>> rows(const QSqlDatabase &db, const QString &statement,
+                                const QVariantList &args = {});
 QVariantMap rowOf(const QSqlQuery &query);
 /// The first column of every row, as texts.
 Result<QStringList> texts(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
 
 /// A bool column value as a boolean (0/1, null false).
-inline bool flag(const QVariant &v) { return !v.isNull() && v.toInt() != 0; }
+inline bool flag(const QVariant &v)
+{
+    return !v.isNull() && v.toInt() != 0;
+}
 
 } // namespace velquor::sql

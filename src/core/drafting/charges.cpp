@@ -7,9 +7,9 @@ namespace velquor::charges {
 
 const QStringList &chargeColumns()
 {
-    static const QStringList columns = {QStringLiteral("其它费用"), QStringLiteral("航空运费"),
+    static const QStringList columns = {QStringLiteral("其它费用"),   QStringLiteral("航空运费"),
                                         QStringLiteral("燃油附加费"), QStringLiteral("地面运费"),
-                                        QStringLiteral("其它1费用"), QStringLiteral("其它2费用")};
+                                        QStringLiteral("其它1费用"),  QStringLiteral("其它2费用")};
     return columns;
 }
 

@@ -80,8 +80,8 @@ Status DraftHeader::post()
         args.append(it.value());
     }
     args.append(m_psid);
-    const Status st =
-        sql::exec(m_db, QStringLiteral("UPDATE cust SET %1 WHERE psid = ?").arg(assignments.join(u", ")), args);
+    const Status st = sql::exec(
+        m_db, QStringLiteral("UPDATE cust SET %1 WHERE psid = ?").arg(assignments.join(u", ")), args);
     if (!st)
         return st;
     m_row.insert(m_pending);

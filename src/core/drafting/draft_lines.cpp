@@ -7,7 +7,6 @@
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 
-
 namespace velquor {
 namespace {
 
@@ -31,7 +30,10 @@ bool hasValue(const QVariant &v)
 
 } // namespace
 
-DraftLines::DraftLines(const Context &context, QObject *parent) : TableModel(columns(), parent), m_context(context) {}
+DraftLines::DraftLines(const Context &context, QObject *parent)
+    : TableModel(columns(), parent), m_context(context)
+{
+}
 
 const QList<GridColumn> &DraftLines::columns()
 {
@@ -155,14 +157,17 @@ Status DraftLines::applyRules(int row, const QString &column, QVariantMap &chang
             return st;
     if (column == kTaxRate) {
         if (hasValue(line.value(kTaxedPrice)) && hasValue(line.value(kTaxRate)))
-            set(kRate, text::roundHalfEven(valueOf(line.value(kTaxedPrice)) / (1 + valueOf(line.value(kTaxRate)) / 100), 2));
+            set(kRate, text::roundHalfEven(
+                           valueOf(line.value(kTaxedPrice)) / (1 + valueOf(line.value(kTaxRate)) / 100), 2));
         if (!hasValue(line.value(kTaxRate)))
             set(QStringLiteral("税额"), QVariant());
     }
     if (column == kTaxedPrice && hasValue(line.value(kTaxedPrice)) && hasValue(line.value(kTaxRate)))
-        set(kRate, text::roundHalfEven(valueOf(line.value(kTaxedPrice)) / (1 + valueOf(line.value(kTaxRate)) / 100), 4));
-    static const QStringList chargeInputs = {kChargeable,         kRate,      QStringLiteral("折扣"),
-                                             QStringLiteral("散数"), QStringLiteral("散数单价"), kTaxRate, kTaxedPrice};
+        set(kRate, text::roundHalfEven(
+                       valueOf(line.value(kTaxedPrice)) / (1 + valueOf(line.value(kTaxRate)) / 100), 4));
+    static const QStringList chargeInputs = {
+        kChargeable, kRate,      QStringLiteral("折扣"), QStringLiteral("散数"), QStringLiteral("散数单价"),
+        kTaxRate,    kTaxedPrice};
     if (chargeInputs.contains(column) || changes.contains(kRate))
         set(kCharge, number::settle(valueOf(line.value(kChargeable)) * valueOf(line.value(kRate))));
     return Status::success();
@@ -170,7 +175,8 @@ Status DraftLines::applyRules(int row, const QString &column, QVariantMap &chang
 
 Status DraftLines::lookupCatalogue(int row, QVariantMap &changes)
 {
-    QString statement = QStringLiteral("SELECT 商品编号, 规格型号, 单位, 售价, 产地, 类别, 备注 FROM sp WHERE 名称 = ?");
+    QString statement =
+        QStringLiteral("SELECT 商品编号, 规格型号, 单位, 售价, 产地, 类别, 备注 FROM sp WHERE 名称 = ?");
     QVariantList args = {m_rows[row].value(kName)};
     if (m_context.profile().goodsPerShipper()) {
         statement += QStringLiteral(" AND 客户名称 = ?");
@@ -209,8 +215,9 @@ Status DraftLines::write(int row, const QVariantMap &changes)
         args.append(it.value());
     }
     args.append(lineId(row));
-    const Status st = sql::exec(m_context.db(),
-                                QStringLiteral("UPDATE cust_sp SET %1 WHERE id = ?").arg(assignments.join(u", ")), args);
+    const Status st =
+        sql::exec(m_context.db(),
+                  QStringLiteral("UPDATE cust_sp SET %1 WHERE id = ?").arg(assignments.join(u", ")), args);
     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     recomputeSums();
     return st;
@@ -233,7 +240,8 @@ Status DraftLines::clearForNamePick(int row)
 
 Result<int> DraftLines::addLine()
 {
-    if (Status st = sql::exec(m_context.db(), QStringLiteral("INSERT INTO cust_sp (客户名称) VALUES (?)"), {m_shipper});
+    if (Status st = sql::exec(m_context.db(), QStringLiteral("INSERT INTO cust_sp (客户名称) VALUES (?)"),
+                              {m_shipper});
         !st)
         return st;
     if (Status st = load(m_shipper); !st)
@@ -245,7 +253,9 @@ Status DraftLines::deleteLine(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return Status::success();
-    if (Status st = sql::exec(m_context.db(), QStringLiteral("DELETE FROM cust_sp WHERE id = ?"), {lineId(row)}); !st)
+    if (Status st =
+            sql::exec(m_context.db(), QStringLiteral("DELETE FROM cust_sp WHERE id = ?"), {lineId(row)});
+        !st)
         return st;
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
@@ -256,7 +266,9 @@ Status DraftLines::deleteLine(int row)
 
 Status DraftLines::deleteAll()
 {
-    if (Status st = sql::exec(m_context.db(), QStringLiteral("DELETE FROM cust_sp WHERE 客户名称 = ?"), {m_shipper}); !st)
+    if (Status st =
+            sql::exec(m_context.db(), QStringLiteral("DELETE FROM cust_sp WHERE 客户名称 = ?"), {m_shipper});
+        !st)
         return st;
     return reload();
 }

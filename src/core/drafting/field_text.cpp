@@ -49,7 +49,8 @@ Result<QVariant> fromText(const QString &column, const QString &input)
         return QVariant(d->toString(Qt::ISODate));
     }
     case T::Bool:
-        return QVariant(input == QLatin1String("1") || input.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
+        return QVariant(input == QLatin1String("1") ||
+                        input.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
     default:
         return QVariant(input);
     }

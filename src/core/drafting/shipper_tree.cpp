@@ -46,7 +46,8 @@ QString normaliseName(const QString &typed)
 
 Result<qint64> addShipper(const QSqlDatabase &db, qint64 fatherId, const QString &name)
 {
-    auto query = sql::run(db, QStringLiteral("INSERT INTO cust (fatherid, 客户名称) VALUES (?, ?)"), {fatherId, name});
+    auto query =
+        sql::run(db, QStringLiteral("INSERT INTO cust (fatherid, 客户名称) VALUES (?, ?)"), {fatherId, name});
     if (!query)
         return query.status();
     return query->lastInsertId().toLongLong();
@@ -60,7 +61,9 @@ Status renameShipper(const QSqlDatabase &db, qint64 psid, const QString &newName
     auto oldName = sql::scalar(db, QStringLiteral("SELECT 客户名称 FROM cust WHERE psid = ?"), {psid});
     if (!oldName)
         return oldName.status();
-    if (Status st = sql::exec(db, QStringLiteral("UPDATE cust SET 客户名称 = ? WHERE psid = ?"), {newName, psid}); !st)
+    if (Status st =
+            sql::exec(db, QStringLiteral("UPDATE cust SET 客户名称 = ? WHERE psid = ?"), {newName, psid});
+        !st)
         return st;
     if (Status st = sql::exec(db, QStringLiteral("UPDATE cust_sp SET 客户名称 = ? WHERE 客户名称 = ?"),
                               {newName, oldName->toString()});
@@ -118,7 +121,9 @@ Status moveShipper(const QSqlDatabase &db, qint64 psid, qint64 target)
         return cycle.status();
     if (*cycle)
         return Status::failure(QStringLiteral("不能把客户移到它自己或它的下级客户之下。"));
-    if (Status st = sql::exec(db, QStringLiteral("UPDATE cust SET fatherid = ? WHERE psid = ?"), {target, psid}); !st)
+    if (Status st =
+            sql::exec(db, QStringLiteral("UPDATE cust SET fatherid = ? WHERE psid = ?"), {target, psid});
+        !st)
         return st;
     return tx.commit();
 }

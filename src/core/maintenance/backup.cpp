@@ -27,7 +27,8 @@ Status writeLastBackup(const QSqlDatabase &db, const QString &time, const QStrin
     if (!updated)
         return updated.status();
     if (updated->numRowsAffected() == 0)
-        if (Status st = sql::exec(db, QStringLiteral("INSERT INTO bktime (bk_time, bk_path) VALUES (?, ?)"), {time, folder});
+        if (Status st = sql::exec(db, QStringLiteral("INSERT INTO bktime (bk_time, bk_path) VALUES (?, ?)"),
+                                  {time, folder});
             !st)
             return st;
     return tx.commit();
@@ -54,10 +55,13 @@ QString lastBackupLine(const QString &backupTime)
     if (text.isEmpty())
         return {};
     // Files carried over from older installations may hold dates without leading zeros.
-    for (const QString &format : {backupTimeFormat, QStringLiteral("yyyy-M-d H:mm:ss"), QStringLiteral("yyyy/M/d H:mm:ss")}) {
+    for (const QString &format :
+         {backupTimeFormat, QStringLiteral("yyyy-M-d H:mm:ss"), QStringLiteral("yyyy/M/d H:mm:ss")}) {
         const QDateTime at = QDateTime::fromString(text, format);
         if (at.isValid())
-            return text + u' ' + QLocale(QLocale::Chinese, QLocale::China).dayName(at.date().dayOfWeek(), QLocale::LongFormat);
+            return text + u' ' +
+                   QLocale(QLocale::Chinese, QLocale::China)
+                       .dayName(at.date().dayOfWeek(), QLocale::LongFormat);
     }
     return text;
 }
@@ -71,7 +75,8 @@ Status BackupTo(const QSqlDatabase &db, const QString &folder, const QDateTime &
 {
     const QString path = folder.isEmpty() ? QString() : QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     const auto failed = [&](const QString &why) {
-        return Status::failure(QStringLiteral("不能备份到文件夹“%1”：%2。").arg(QDir::toNativeSeparators(path), why));
+        return Status::failure(
+            QStringLiteral("不能备份到文件夹“%1”：%2。").arg(QDir::toNativeSeparators(path), why));
     };
     if (path.isEmpty())
         return Status::failure(QStringLiteral("没有指定备份文件夹。"));
@@ -88,7 +93,8 @@ Status BackupTo(const QSqlDatabase &db, const QString &folder, const QDateTime &
 
     const auto pages = sql::scalar(db, QStringLiteral("PRAGMA page_count"));
     const auto pageSize = sql::scalar(db, QStringLiteral("PRAGMA page_size"));
-    Steps steps(progress, progressSteps(pages && pageSize ? pages->toLongLong() * pageSize->toLongLong() : 0));
+    Steps steps(progress,
+                progressSteps(pages && pageSize ? pages->toLongLong() * pageSize->toLongLong() : 0));
     const QString target = QDir(path).filePath(backupFileName());
     removeLeftovers(target, leftoverAgeSecs);
     if (auto copy = writeCopy(source, target, steps); !copy)

@@ -32,6 +32,7 @@ QString backupFileName();
 /// SQLite's online backup, checked and flushed before it replaces an earlier copy there; then
 /// writes bktime (`now`, `folder`). On failure neither the earlier copy nor bktime changes, and the
 /// message names the folder and the cause.
-Status BackupTo(const QSqlDatabase &db, const QString &folder, const QDateTime &now, const Progress &progress = {});
+Status BackupTo(const QSqlDatabase &db, const QString &folder, const QDateTime &now,
+                const Progress &progress = {});
 
 } // namespace velquor::maintenance

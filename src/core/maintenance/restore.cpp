@@ -29,7 +29,8 @@ QString freeSnapshotPath(const QString &folder, const QTime &at)
     const QDir dir(folder);
     QString path = dir.filePath(preRestoreName(at));
     for (int n = 2; QFileInfo::exists(path); ++n)
-        path = dir.filePath(QStringLiteral("trfp-恢复前-%1-%2.db").arg(at.toString(QStringLiteral("HHmmss"))).arg(n));
+        path = dir.filePath(
+            QStringLiteral("trfp-恢复前-%1-%2.db").arg(at.toString(QStringLiteral("HHmmss"))).arg(n));
     return path;
 }
 
@@ -43,16 +44,20 @@ QString preRestoreName(const QTime &at)
 Result<QString> RestoreFrom(const QString &source, const QString &dataFile, const QString &snapshotFolder,
                             const QDateTime &now, const Progress &progress)
 {
-    const auto refuse = [](const QString &why) { return Result<QString>::failure(why + u'\n' + unchanged()); };
+    const auto refuse = [](const QString &why) {
+        return Result<QString>::failure(why + u'\n' + unchanged());
+    };
     if (source.isEmpty())
         return refuse(QStringLiteral("没有指定要恢复的文件。"));
     if (QFileInfo(source).absoluteFilePath() == QFileInfo(dataFile).absoluteFilePath())
         return refuse(QStringLiteral("“%1”就是正在使用的数据文件。").arg(shown(source)));
-    if (const data_file::Verdict verdict = data_file::checkDataFile(source, data_file::Use::Read, data_file::Depth::Pages);
+    if (const data_file::Verdict verdict =
+            data_file::checkDataFile(source, data_file::Use::Read, data_file::Depth::Pages);
         !verdict.ok())
         return refuse(verdict.message);
 
-    Steps steps(progress, progressSteps(QFileInfo(source).size()) + progressSteps(QFileInfo(dataFile).size()) + 1);
+    Steps steps(progress,
+                progressSteps(QFileInfo(source).size()) + progressSteps(QFileInfo(dataFile).size()) + 1);
 
     // The copy that will take the data file's place, made and checked (integrity_check) beside it,
     // so that the swap is one rename on one file system.
@@ -76,7 +81,8 @@ Result<QString> RestoreFrom(const QString &source, const QString &dataFile, cons
                 removeWithJournals(path);
         }
     } discardCopy{copy}, discardSnapshot;
-    if (const data_file::Verdict verdict = data_file::checkDataFile(copy, data_file::Use::Read, data_file::Depth::Structure);
+    if (const data_file::Verdict verdict =
+            data_file::checkDataFile(copy, data_file::Use::Read, data_file::Depth::Structure);
         !verdict.ok())
         return refuse(QStringLiteral("“%1”的副本不能使用：%2").arg(shown(source), verdict.message));
 
@@ -92,8 +98,9 @@ Result<QString> RestoreFrom(const QString &source, const QString &dataFile, cons
     // out until the swap: it is refused while another connection has the file open. In WAL mode
     // the lock also keeps the WAL index in this process, so no -shm is touched.
     sqlite::Connection held;
-    const QString busy = QStringLiteral("数据文件“%1”正被其他程序使用（另一个正在运行的本程序或 velquor-cli）。请先关闭它们。")
-                             .arg(shown(dataFile));
+    const QString busy =
+        QStringLiteral("数据文件“%1”正被其他程序使用（另一个正在运行的本程序或 velquor-cli）。请先关闭它们。")
+            .arg(shown(dataFile));
     if (Status st = held.open(dataFile, false); !st)
         return refuse(QStringLiteral("不能打开数据文件“%1”：%2。").arg(shown(dataFile), st.error()));
     sqlite3_busy_timeout(held.handle(), lockWaitMs);
@@ -109,15 +116,16 @@ Result<QString> RestoreFrom(const QString &source, const QString &dataFile, cons
         return refuse(QStringLiteral("不能建立文件夹“%1”。").arg(shown(snapshotFolder)));
     auto snapshot = writeCopy(held.handle(), freeSnapshotPath(snapshotFolder, now.time()), steps);
     if (!snapshot)
-        return refuse(
-            QStringLiteral("不能在文件夹“%1”保存恢复前的数据：%2。").arg(shown(snapshotFolder), snapshot.error()));
+        return refuse(QStringLiteral("不能在文件夹“%1”保存恢复前的数据：%2。")
+                          .arg(shown(snapshotFolder), snapshot.error()));
     discardSnapshot.path = *snapshot;
 
     // Every frame of the -wal goes into the old file and the -wal is cut to nothing: a -wal left
     // beside the new file must hold nothing to replay into it, even after a crash. The old file
     // stays a WAL file throughout, so a crash before the rename leaves it as it always is.
     const auto checkpoint = held.text("PRAGMA wal_checkpoint(TRUNCATE)");
-    if (!checkpoint || *checkpoint != QLatin1String("0") || QFileInfo(dataFile + QStringLiteral("-wal")).size() > 0)
+    if (!checkpoint || *checkpoint != QLatin1String("0") ||
+        QFileInfo(dataFile + QStringLiteral("-wal")).size() > 0)
         return refuse(busy);
     // Closing must leave the -wal alone: after the rename that name belongs to the new file.
     int persist = 1;

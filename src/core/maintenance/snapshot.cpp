@@ -30,14 +30,16 @@ QString fromUtf8(const char *text)
 /// Flushes a file or a folder to the disk.
 Status syncPath(const QString &path, bool folder)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
     if (fd < 0)
         return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
     const int rc = ::fsync(fd);
     const int error = errno;
     ::close(fd);
     if (rc != 0)
-        return Status::failure(error == ENOSPC ? QStringLiteral("磁盘已满") : QString::fromLocal8Bit(std::strerror(error)));
+        return Status::failure(error == ENOSPC ? QStringLiteral("磁盘已满")
+                                               : QString::fromLocal8Bit(std::strerror(error)));
     return Status::success();
 }
 
@@ -187,7 +189,8 @@ Result<QString> writeCopy(sqlite3 *source, const QString &target, Steps &steps, 
     // One read transaction over the whole copy: the copy is one consistent state however long it
     // takes, and writers in other programs go on meanwhile (they never wait for a WAL reader).
     const bool ownRead = sqlite3_get_autocommit(source) != 0;
-    if (ownRead && sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK)
+    if (ownRead && sqlite3_exec(source, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr,
+                                nullptr) != SQLITE_OK)
         return failed(sqlite::cause(sqlite3_extended_errcode(source), fromUtf8(sqlite3_errmsg(source)),
                                     sqlite3_system_errno(source)));
     sqlite3_backup *backup = sqlite3_backup_init(dest.handle(), "main", source, "main");
@@ -196,7 +199,8 @@ Result<QString> writeCopy(sqlite3 *source, const QString &target, Steps &steps, 
         int pageSize = 4096;
         {
             sqlite3_stmt *stmt = nullptr;
-            if (sqlite3_prepare_v2(source, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+            if (sqlite3_prepare_v2(source, "PRAGMA page_size", -1, &stmt, nullptr) == SQLITE_OK &&
+                sqlite3_step(stmt) == SQLITE_ROW)
                 pageSize = qMax(512, sqlite3_column_int(stmt, 0));
             sqlite3_finalize(stmt);
         }
@@ -242,7 +246,8 @@ Result<QString> writeCopy(sqlite3 *source, const QString &target, Steps &steps, 
 Status replaceFile(const QString &temporary, const QString &target)
 {
     if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0)
-        return Status::failure(errno == ENOSPC ? QStringLiteral("磁盘已满") : QString::fromLocal8Bit(std::strerror(errno)));
+        return Status::failure(errno == ENOSPC ? QStringLiteral("磁盘已满")
+                                               : QString::fromLocal8Bit(std::strerror(errno)));
     // The rename itself must reach the disk, or a power loss could bring the old file back.
     return syncPath(QFileInfo(target).absolutePath(), true);
 }
@@ -262,8 +267,8 @@ void removeLeftovers(const QString &target, qint64 minAgeSecs, const QString &ke
     const QStringList pattern{info.fileName() + QStringLiteral(".*.tmp*")};
     const QString kept = keep.isEmpty() ? QString() : QFileInfo(keep).absoluteFilePath();
     for (const QFileInfo &file : folder.entryInfoList(pattern, QDir::Files | QDir::Hidden))
-        if (file.lastModified().toUTC().secsTo(now) >= minAgeSecs 
-            && (kept.isEmpty() || !file.absoluteFilePath().startsWith(kept)))
+        if (file.lastModified().toUTC().secsTo(now) >= minAgeSecs &&
+            (kept.isEmpty() || !file.absoluteFilePath().startsWith(kept)))
             QFile::remove(file.absoluteFilePath());
 }
 

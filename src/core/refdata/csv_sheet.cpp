@@ -34,7 +34,8 @@ QList<QStringList> parse(const QString &text)
 {
     const qsizetype firstBreak = text.indexOf(u'\n');
     const QStringView firstLine = QStringView(text).left(firstBreak < 0 ? text.size() : firstBreak);
-    const QChar separator = !firstLine.contains(u',') && firstLine.contains(u'\t') ? QChar(u'\t') : QChar(u',');
+    const QChar separator =
+        !firstLine.contains(u',') && firstLine.contains(u'\t') ? QChar(u'\t') : QChar(u',');
 
     QList<QStringList> grid;
     QStringList row;
@@ -95,7 +96,8 @@ Result<SheetTable> readCsv(const QString &path)
         return Result<SheetTable>::failure(unreadableMessage(path));
     const auto text = decode(bytes);
     if (!text)
-        return Result<SheetTable>::failure(unreadableMessage(path) + QStringLiteral("（既不是UTF-8也不是GBK编码）"));
+        return Result<SheetTable>::failure(unreadableMessage(path) +
+                                           QStringLiteral("（既不是UTF-8也不是GBK编码）"));
     return fromGrid(parse(*text));
 }
 

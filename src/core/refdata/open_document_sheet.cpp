@@ -50,7 +50,9 @@ CellRead readCell(const ixion::model_context &model, const ixion::abs_address_t 
         return {cell.get_boolean_value() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), {}};
     case ixion::cell_value_t::error: {
         const std::string_view name = ixion::get_formula_error_name(cell.get_error_value());
-        return {{}, QStringLiteral("单元格是错误值 %1").arg(QString::fromUtf8(name.data(), qsizetype(name.size())))};
+        return {
+            {},
+            QStringLiteral("单元格是错误值 %1").arg(QString::fromUtf8(name.data(), qsizetype(name.size())))};
     }
     case ixion::cell_value_t::empty:
         return {};
@@ -66,13 +68,15 @@ CellRead readCell(const ixion::model_context &model, const ixion::abs_address_t 
 /// reads such cells as empty, which would import blanks without a word.
 bool hasInlineStrings(const QByteArray &bytes)
 {
-    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()));
+    orcus::zip_archive_stream_blob stream(reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                          size_t(bytes.size()));
     orcus::zip_archive archive(&stream);
     archive.load();
     std::vector<unsigned char> part;
     for (size_t i = 0; i < archive.get_file_entry_count(); ++i) {
         const std::string_view name = archive.get_file_entry_name(i);
-        if (!name.starts_with("xl/worksheets/") || !name.ends_with(".xml") || !archive.read_file_entry(name, part))
+        if (!name.starts_with("xl/worksheets/") || !name.ends_with(".xml") ||
+            !archive.read_file_entry(name, part))
             continue;
         const std::string_view xml(reinterpret_cast<const char *>(part.data()), part.size());
         if (xml.find("\"inlineStr\"") != std::string_view::npos)
@@ -97,8 +101,8 @@ Result<SheetTable> readOpenDocument(const QString &path, const QString &sheetNam
             orcus::detect(reinterpret_cast<const unsigned char *>(bytes.constData()), size_t(bytes.size()));
         std::unique_ptr<orcus::iface::import_filter> filter;
         if (format == orcus::format_t::xlsx && hasInlineStrings(bytes))
-            return Result<SheetTable>::failure(
-                QStringLiteral("工作簿的文字以内联方式保存，不能读取；请用电子表格程序另存为.xlsx或.xls后再导入"));
+            return Result<SheetTable>::failure(QStringLiteral(
+                "工作簿的文字以内联方式保存，不能读取；请用电子表格程序另存为.xlsx或.xls后再导入"));
         if (format == orcus::format_t::xlsx)
             filter = std::make_unique<orcus::orcus_xlsx>(&factory);
         else if (format == orcus::format_t::ods)
@@ -152,7 +156,8 @@ Result<SheetTable> readOpenDocument(const QString &path, const QString &sheetNam
         table.problems = std::move(problems);
         return table;
     } catch (const std::exception &e) {
-        return Result<SheetTable>::failure(unreadableMessage(path) + QStringLiteral("：") + QString::fromUtf8(e.what()));
+        return Result<SheetTable>::failure(unreadableMessage(path) + QStringLiteral("：") +
+                                           QString::fromUtf8(e.what()));
     }
 }
 

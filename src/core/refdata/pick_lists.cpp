@@ -51,8 +51,9 @@ Result<QStringList> flights(const QSqlDatabase &db)
 
 Result<QList<Consignee>> consignees(const QSqlDatabase &db, const QString &shipper)
 {
-    auto query = sql::run(db, QStringLiteral("SELECT 收货人, 地址, 邮编, 电话号码 FROM shr WHERE 托运人 = ? ORDER BY 收货人"),
-                          {shipper});
+    auto query = sql::run(
+        db, QStringLiteral("SELECT 收货人, 地址, 邮编, 电话号码 FROM shr WHERE 托运人 = ? ORDER BY 收货人"),
+        {shipper});
     if (!query)
         return query.status();
     QList<Consignee> out;
@@ -65,18 +66,21 @@ Result<QList<Consignee>> consignees(const QSqlDatabase &db, const QString &shipp
 
 Result<QStringList> paymentMethods(const QSqlDatabase &db)
 {
-    return names(db, QStringLiteral("SELECT DISTINCT 收款方式 FROM shd WHERE 收款方式 <> '' ORDER BY 收款方式"));
+    return names(db,
+                 QStringLiteral("SELECT DISTINCT 收款方式 FROM shd WHERE 收款方式 <> '' ORDER BY 收款方式"));
 }
 
 Result<QStringList> placesOfIssue(const QSqlDatabase &db)
 {
-    return names(db, QStringLiteral("SELECT DISTINCT 填开地点 FROM shd WHERE 填开地点 <> '' ORDER BY 填开地点"));
+    return names(db,
+                 QStringLiteral("SELECT DISTINCT 填开地点 FROM shd WHERE 填开地点 <> '' ORDER BY 填开地点"));
 }
 
 Result<QStringList> goodsNames(const QSqlDatabase &db, bool perShipper, const QString &shipper)
 {
     if (perShipper)
-        return names(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp WHERE 客户名称 = ? ORDER BY 名称"), {shipper});
+        return names(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp WHERE 客户名称 = ? ORDER BY 名称"),
+                     {shipper});
     return names(db, QStringLiteral("SELECT DISTINCT 名称 FROM sp ORDER BY 名称"));
 }
 

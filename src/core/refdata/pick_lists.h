@@ -22,7 +22,7 @@ struct Consignee
     QString phone;    ///< 电话号码
 };
 
-Result<QStringList> origins(const QSqlDatabase &db);  ///< 始发站 of sfz
+Result<QStringList> origins(const QSqlDatabase &db); ///< 始发站 of sfz
 Result<QList<Destination>> destinations(const QSqlDatabase &db);
 Result<QStringList> arrivals(const QSqlDatabase &db); ///< 到达站 of ddz
 Result<QStringList> carriers(const QSqlDatabase &db); ///< 承运人 of cyr

@@ -14,9 +14,9 @@ const QStringList &editedColumns()
 {
     static const QStringList columns = [] {
         QStringList out;
-        for (const char *c : {"中文名称", "英文名称", "中文简称", "公司地址", "公司电话", "公司传真", "公司网址", "公司邮箱",
-                              "手机", "经营范围", "联系人", "公司图标", "月天格式", "自定格式", "是否打印标志", "标准主题",
-                              "是否追加", "是否删除"})
+        for (const char *c : {"中文名称", "英文名称", "中文简称", "公司地址", "公司电话", "公司传真",
+                              "公司网址", "公司邮箱", "手机", "经营范围", "联系人", "公司图标", "月天格式",
+                              "自定格式", "是否打印标志", "标准主题", "是否追加", "是否删除"})
             out.append(QString::fromUtf8(c));
         return out;
     }();
@@ -52,9 +52,10 @@ Result<qint64> save(const QSqlDatabase &db, qint64 rowId, const QVariantMap &cha
     for (const QString &f : fields)
         sets.append(f + QStringLiteral(" = ?"));
     args.append(rowId);
-    if (Status st = sql::exec(
-            db, QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(u", "), dialect::rowId(table)),
-            args);
+    if (Status st = sql::exec(db,
+                              QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                  .arg(table, sets.join(u", "), dialect::rowId(table)),
+                              args);
         !st)
         return st;
     return rowId;
@@ -72,7 +73,8 @@ Result<QByteArray> logoFromFile(const QString &path)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "PNG"))
-        return Result<QByteArray>::failure(QStringLiteral("不能把图片“%1”存为PNG格式").arg(QFileInfo(path).fileName()));
+        return Result<QByteArray>::failure(
+            QStringLiteral("不能把图片“%1”存为PNG格式").arg(QFileInfo(path).fileName()));
     return png;
 }
 

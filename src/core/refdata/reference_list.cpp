@@ -1,7 +1,7 @@
 #include "core/refdata/reference_list.h"
 
-#include "core/data/dialect.h"
 #include "core/context/context.h"
+#include "core/data/dialect.h"
 #include "core/data/sql.h"
 #include "core/util/name_order.h"
 
@@ -53,9 +53,9 @@ Status ReferenceList::reload()
     for (const auto &c : m_kind.columns)
         fields.append(dialect::quoteIdentifier(c.field));
     const QString key = dialect::rowId(table);
-    auto query = sql::run(m_context.db(), QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4, %1")
-                                              .arg(key, fields.join(u", "), table,
-                                                   dialect::quoteIdentifier(m_kind.order)));
+    auto query = sql::run(m_context.db(),
+                          QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4, %1")
+                              .arg(key, fields.join(u", "), table, dialect::quoteIdentifier(m_kind.order)));
     if (!query)
         return query.status();
     QList<Row> rows;
@@ -156,8 +156,9 @@ Status ReferenceList::submitRow(int row)
     if (r.key == 0) {
         for (qsizetype i = 0; i < fields.size(); ++i)
             marks.append(QStringLiteral("?"));
-        auto query = sql::run(m_context.db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                  .arg(table, fields.join(u", "), marks.join(u", ")),
+        auto query = sql::run(m_context.db(),
+                              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                  .arg(table, fields.join(u", "), marks.join(u", ")),
                               args);
         if (!query)
             return query.status();
@@ -167,8 +168,9 @@ Status ReferenceList::submitRow(int row)
         for (const QString &f : fields)
             sets.append(f + QStringLiteral(" = ?"));
         args.append(r.key);
-        if (Status st = sql::exec(m_context.db(), QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                                      .arg(table, sets.join(u", "), dialect::rowId(table)),
+        if (Status st = sql::exec(m_context.db(),
+                                  QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                                      .arg(table, sets.join(u", "), dialect::rowId(table)),
                                   args);
             !st)
             return st;
@@ -192,9 +194,10 @@ Status ReferenceList::removeRow(int row)
         return Status::success();
     if (m_rows[row].key != 0) {
         const QString table = dialect::quoteIdentifier(m_kind.table);
-        if (Status st = sql::exec(m_context.db(),
-                                  QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, dialect::rowId(table)),
-                                  {m_rows[row].key});
+        if (Status st =
+                sql::exec(m_context.db(),
+                          QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, dialect::rowId(table)),
+                          {m_rows[row].key});
             !st)
             return st;
     }

@@ -35,7 +35,13 @@ QString unreadableMessage(const QString &path)
 
 namespace {
 
-enum class Format { Xls, Zip, Csv, Unknown };
+enum class Format
+{
+    Xls,
+    Zip,
+    Csv,
+    Unknown
+};
 
 /// By content first: a file may carry a wrong or no extension.
 Format detect(const QString &path)

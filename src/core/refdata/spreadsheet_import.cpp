@@ -28,10 +28,13 @@ QList<ImportTarget> buildTargets()
         {QStringLiteral("mdz"), QStringLiteral("目的站"), names({"目的站", "三字码"}), {}},
         {QStringLiteral("ddz"), QStringLiteral("到达站"), names({"到达站"}), {}},
         {QStringLiteral("kyhb"), QStringLiteral("航班"), names({"航班"}), {}},
-        {QStringLiteral("shr"), QStringLiteral("收货人"), names({"收货人", "地址", "邮编", "电话号码", "托运人"}), {}},
+        {QStringLiteral("shr"),
+         QStringLiteral("收货人"),
+         names({"收货人", "地址", "邮编", "电话号码", "托运人"}),
+         {}},
         {QStringLiteral("sp"), QStringLiteral("商品编号"),
-         names({"客户名称", "商品编号", "名称", "类别", "规格型号", "单位", "单位数量", "折扣", "进价", "售价", "产地",
-                "含税单价", "库存", "库存下限", "库存上限", "拼音码", "五笔码"}),
+         names({"客户名称", "商品编号", "名称", "类别", "规格型号", "单位", "单位数量", "折扣", "进价",
+                "售价", "产地", "含税单价", "库存", "库存下限", "库存上限", "拼音码", "五笔码"}),
          QStringLiteral("编号")},
     };
 }
@@ -82,8 +85,8 @@ QString invalidDataFileMessage()
     return QStringLiteral("无效的数据文件,\r请检查EXCEL数据格式是否正确\r是否跟要求一致");
 }
 
-Result<ImportOutcome> importSpreadsheet(const QSqlDatabase &db, const ImportTarget &target, const QString &path,
-                                        const Progress &progress)
+Result<ImportOutcome> importSpreadsheet(const QSqlDatabase &db, const ImportTarget &target,
+                                        const QString &path, const Progress &progress)
 {
     const schema::Table *table = schema::findTable(target.table);
     if (!table)
@@ -122,9 +125,9 @@ Result<ImportOutcome> importSpreadsheet(const QSqlDatabase &db, const ImportTarg
     qint64 nextSequence = 0;
     QStringList insertColumns = target.columns;
     if (!target.sequence.isEmpty()) {
-        auto highest = sql::scalar(db, QStringLiteral("SELECT MAX(%1) FROM %2")
-                                           .arg(dialect::quoteIdentifier(target.sequence),
-                                                dialect::quoteIdentifier(target.table)));
+        auto highest = sql::scalar(
+            db, QStringLiteral("SELECT MAX(%1) FROM %2")
+                    .arg(dialect::quoteIdentifier(target.sequence), dialect::quoteIdentifier(target.table)));
         if (!highest)
             return highest.status();
         nextSequence = highest->toLongLong() + 1;
@@ -140,10 +143,12 @@ Result<ImportOutcome> importSpreadsheet(const QSqlDatabase &db, const ImportTarg
     QSqlQuery check(db);
     QSqlQuery insert(db);
     check.setForwardOnly(true);
-    if (!check.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
-                           .arg(dialect::quoteIdentifier(target.table), dialect::quoteIdentifier(target.key))) ||
-        !insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(dialect::quoteIdentifier(target.table), quoted.join(u", "), marks.join(u", "))))
+    if (!check.prepare(
+            QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? LIMIT 1")
+                .arg(dialect::quoteIdentifier(target.table), dialect::quoteIdentifier(target.key))) ||
+        !insert.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(dialect::quoteIdentifier(target.table), quoted.join(u", "), marks.join(u", "))))
         return Result<ImportOutcome>::failure(check.lastError().text() + insert.lastError().text());
 
     ImportOutcome outcome;
@@ -161,8 +166,8 @@ Result<ImportOutcome> importSpreadsheet(const QSqlDatabase &db, const ImportTarg
         for (; nextProblem < sheet->problems.size() && sheet->problems[nextProblem].row <= r; ++nextProblem) {
             const SheetTable::Problem &p = sheet->problems[nextProblem];
             if (p.row == r && sheetColumns.contains(p.column))
-                return failure(cellPlace(sheetRow, sheet->header.value(p.column), p.column) + QStringLiteral("：") +
-                               p.message);
+                return failure(cellPlace(sheetRow, sheet->header.value(p.column), p.column) +
+                               QStringLiteral("：") + p.message);
         }
         if (blank)
             continue;

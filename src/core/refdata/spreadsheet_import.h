@@ -34,7 +34,7 @@ QString invalidDataFileMessage();
 /// transaction: a failure adds nothing. Rows whose imported cells are all empty are not records
 /// and are passed over. A failure's message is invalidDataFileMessage() and a last line saying
 /// where (the row and column, or the missing sheet or column). `progress` sees each record.
-Result<ImportOutcome> importSpreadsheet(const QSqlDatabase &db, const ImportTarget &target, const QString &path,
-                                        const Progress &progress = {});
+Result<ImportOutcome> importSpreadsheet(const QSqlDatabase &db, const ImportTarget &target,
+                                        const QString &path, const Progress &progress = {});
 
 } // namespace velquor

@@ -9,7 +9,8 @@ namespace {
 
 Result<QStringList> distinct(const QSqlDatabase &db, const QString &column)
 {
-    auto list = sql::texts(db, QStringLiteral("SELECT DISTINCT %1 FROM shd WHERE %1 <> '' ORDER BY %1").arg(column));
+    auto list =
+        sql::texts(db, QStringLiteral("SELECT DISTINCT %1 FROM shd WHERE %1 <> '' ORDER BY %1").arg(column));
     if (list)
         text::sortNames(*list);
     return list;

@@ -33,21 +33,55 @@ QList<GridColumn> buildColumns()
                                             {QStringLiteral("送货地址"), QStringLiteral("托运地址")},
                                             {QStringLiteral("联系电话"), QStringLiteral("托运电话")},
                                             {QStringLiteral("收款方式"), QStringLiteral("付款方式")}};
-    const QHash<QString, int> widths = {
-        {QStringLiteral("日期"), 86},       {QStringLiteral("送货单号"), 112}, {QStringLiteral("状态"), 56},
-        {QStringLiteral("客户名称"), 110},  {QStringLiteral("送货地址"), 150}, {QStringLiteral("联系电话"), 100},
-        {QStringLiteral("托运人邮编"), 76}, {QStringLiteral("总金额"), 80},    {QStringLiteral("收货地址"), 150},
-        {QStringLiteral("预付"), 50},       {QStringLiteral("到付"), 50}};
+    const QHash<QString, int> widths = {{QStringLiteral("日期"), 86},       {QStringLiteral("送货单号"), 112},
+                                        {QStringLiteral("状态"), 56},       {QStringLiteral("客户名称"), 110},
+                                        {QStringLiteral("送货地址"), 150},  {QStringLiteral("联系电话"), 100},
+                                        {QStringLiteral("托运人邮编"), 76}, {QStringLiteral("总金额"), 80},
+                                        {QStringLiteral("收货地址"), 150},  {QStringLiteral("预付"), 50},
+                                        {QStringLiteral("到付"), 50}};
     QList<GridColumn> out;
-    for (const char *name : {"日期",         "送货单号",   "状态",     "客户名称",     "送货地址",
-                             "联系电话",     "托运人邮编", "总金额",   "其它费用",     "航空运费",
-                             "燃油附加费",   "地面运费",   "其它1费用", "其它2费用",   "收货人",
-                             "收货地址",     "收货邮编",   "收货电话", "收款方式",     "始发站",
-                             "目的站",       "结算注意事项", "运价协议号", "填开代理人", "到达站1",
-                             "第一承运人",   "到达站2",    "承运人2",  "到达站3",      "承运人3",
-                             "航班1",        "日期1",      "航班2",    "日期2",        "运输声明价值",
-                             "运输保险价值", "储运注意事项及其它", "预付", "到付",      "填开日期",
-                             "填开地点",     "其它2费用名称"}) {
+    for (const char *name : {"日期",
+                             "送货单号",
+                             "状态",
+                             "客户名称",
+                             "送货地址",
+                             "联系电话",
+                             "托运人邮编",
+                             "总金额",
+                             "其它费用",
+                             "航空运费",
+                             "燃油附加费",
+                             "地面运费",
+                             "其它1费用",
+                             "其它2费用",
+                             "收货人",
+                             "收货地址",
+                             "收货邮编",
+                             "收货电话",
+                             "收款方式",
+                             "始发站",
+                             "目的站",
+                             "结算注意事项",
+                             "运价协议号",
+                             "填开代理人",
+                             "到达站1",
+                             "第一承运人",
+                             "到达站2",
+                             "承运人2",
+                             "到达站3",
+                             "承运人3",
+                             "航班1",
+                             "日期1",
+                             "航班2",
+                             "日期2",
+                             "运输声明价值",
+                             "运输保险价值",
+                             "储运注意事项及其它",
+                             "预付",
+                             "到付",
+                             "填开日期",
+                             "填开地点",
+                             "其它2费用名称"}) {
         const QString field = QString::fromUtf8(name);
         const QString title = titles.value(field, field);
         const int width = widths.value(field, 100);
@@ -208,8 +242,9 @@ Result<RegisterList::Content> RegisterList::largeListContent() const
     auto first = readByOffset(0);
     if (!first)
         return first.status();
-    auto query = sql::run(m_context.db(), QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + m_statement.from,
-                          m_statement.values);
+    auto query =
+        sql::run(m_context.db(), QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + m_statement.from,
+                 m_statement.values);
     if (!query)
         return query.status();
     Content content;

@@ -59,7 +59,6 @@ public:
     /// 送货单号 of `row`; empty when out of range.
     QString numberAt(int row) const;
 
-
 signals:
     /// The statement was re-read: new rows and a new total.
     void reloaded();

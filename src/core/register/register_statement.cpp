@@ -82,7 +82,8 @@ QString matchingGoodsValues(const QString &column)
 
 RegisterStatement SearchRegisterByGoods(const QString &text)
 {
-    return {QStringLiteral("FROM shd INNER JOIN shdsp ON shd.送货单号 = shdsp.送货单号 WHERE (shdsp.商品编号 IN ") +
+    return {QStringLiteral(
+                "FROM shd INNER JOIN shdsp ON shd.送货单号 = shdsp.送货单号 WHERE (shdsp.商品编号 IN ") +
                 matchingGoodsValues(QStringLiteral("商品编号")) + QStringLiteral(" OR shdsp.名称 IN ") +
                 matchingGoodsValues(QStringLiteral("名称")) + u')',
             {contains(text), contains(text)},

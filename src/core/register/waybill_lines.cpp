@@ -19,15 +19,24 @@ QList<GridColumn> buildColumns()
     const auto number = [](const char *field, const char *title, int width) {
         return GridColumn::number(QString::fromUtf8(field), QString::fromUtf8(title), width);
     };
-    return {number("散数", "件数", 90).sum(),         number("单位数量", "毛重", 90).sum(),
-            text("单位", "运价种类", 90),             text("商品编号", "商品代号", 90),
-            number("数量", "计费重量", 90).sum(),     number("售价", "费率", 90),
-            number("金额", "航空运费", 90).sum(),     text("名称", "货物品名", 220),
-            text("采购单号", "采购单号", 90).hide(),  text("规格型号", "规格型号", 90).hide(),
-            number("散数单价", "散数单价", 90).hide(), number("折扣", "折扣(%)", 90).hide(),
-            number("税率", "税率%", 90).hide(),       number("含税单价", "含税单价", 90).hide(),
-            number("税额", "税额", 90).hide(),        text("产地", "产地", 90).hide(),
-            text("类别", "类别", 90).hide(),          text("备注", "备注", 90).hide(),
+    return {number("散数", "件数", 90).sum(),
+            number("单位数量", "毛重", 90).sum(),
+            text("单位", "运价种类", 90),
+            text("商品编号", "商品代号", 90),
+            number("数量", "计费重量", 90).sum(),
+            number("售价", "费率", 90),
+            number("金额", "航空运费", 90).sum(),
+            text("名称", "货物品名", 220),
+            text("采购单号", "采购单号", 90).hide(),
+            text("规格型号", "规格型号", 90).hide(),
+            number("散数单价", "散数单价", 90).hide(),
+            number("折扣", "折扣(%)", 90).hide(),
+            number("税率", "税率%", 90).hide(),
+            number("含税单价", "含税单价", 90).hide(),
+            number("税额", "税额", 90).hide(),
+            text("产地", "产地", 90).hide(),
+            text("类别", "类别", 90).hide(),
+            text("备注", "备注", 90).hide(),
             text("散数单位", "散数单位", 90).hide()};
 }
 

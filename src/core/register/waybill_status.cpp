@@ -96,7 +96,8 @@ Outcome markPrinted(const QSqlDatabase &db, const QString &number)
 {
     if (number.isEmpty())
         return Outcome::nothing();
-    auto query = sql::run(db, QStringLiteral("UPDATE shd SET 状态 = ? WHERE 送货单号 = ?"), {printed, number});
+    auto query =
+        sql::run(db, QStringLiteral("UPDATE shd SET 状态 = ? WHERE 送货单号 = ?"), {printed, number});
     if (!query)
         return Outcome::failed(query.error());
     return query->numRowsAffected() > 0 ? Outcome::done() : Outcome::nothing();

@@ -9,13 +9,18 @@ namespace {
 
 QList<ReportColumn> buildColumns()
 {
-    const QHash<QString, QString> titles = {
-        {QStringLiteral("送货单号"), QStringLiteral("打印单号")}, {QStringLiteral("客户名称"), QStringLiteral("托运人")},
-        {QStringLiteral("送货地址"), QStringLiteral("托运地址")}, {QStringLiteral("联系电话"), QStringLiteral("托运电话")},
-        {QStringLiteral("散数"), QStringLiteral("件数")},         {QStringLiteral("单位数量"), QStringLiteral("毛重")},
-        {QStringLiteral("单位"), QStringLiteral("运价种类")},     {QStringLiteral("商品编号"), QStringLiteral("商品代号")},
-        {QStringLiteral("数量"), QStringLiteral("计费重量")},     {QStringLiteral("售价"), QStringLiteral("费率")},
-        {QStringLiteral("金额"), QStringLiteral("航空运费")},     {QStringLiteral("名称"), QStringLiteral("货物名称")}};
+    const QHash<QString, QString> titles = {{QStringLiteral("送货单号"), QStringLiteral("打印单号")},
+                                            {QStringLiteral("客户名称"), QStringLiteral("托运人")},
+                                            {QStringLiteral("送货地址"), QStringLiteral("托运地址")},
+                                            {QStringLiteral("联系电话"), QStringLiteral("托运电话")},
+                                            {QStringLiteral("散数"), QStringLiteral("件数")},
+                                            {QStringLiteral("单位数量"), QStringLiteral("毛重")},
+                                            {QStringLiteral("单位"), QStringLiteral("运价种类")},
+                                            {QStringLiteral("商品编号"), QStringLiteral("商品代号")},
+                                            {QStringLiteral("数量"), QStringLiteral("计费重量")},
+                                            {QStringLiteral("售价"), QStringLiteral("费率")},
+                                            {QStringLiteral("金额"), QStringLiteral("航空运费")},
+                                            {QStringLiteral("名称"), QStringLiteral("货物名称")}};
     const QStringList sums = {QStringLiteral("散数"), QStringLiteral("单位数量"), QStringLiteral("数量"),
                               QStringLiteral("金额")};
     QHash<QString, schema::ColumnType> types;
@@ -24,15 +29,56 @@ QList<ReportColumn> buildColumns()
             types.insert(c.name, c.type);
 
     QList<ReportColumn> out;
-    for (const char *name :
-         {"日期",     "始发站",   "目的站",       "送货单号",     "客户名称",   "送货地址",   "托运人邮编",
-          "联系电话", "总金额",   "状态",         "收款方式",     "收货人",     "收货地址",   "收货邮编",
-          "收货电话", "结算注意事项", "运价协议号", "填开代理人", "到达站1",    "第一承运人", "到达站2",
-          "承运人2",  "到达站3",  "承运人3",      "航班1",        "日期1",      "航班2",      "日期2",
-          "运输声明价值", "运输保险价值", "储运注意事项及其它", "预付", "到付", "其它费用", "航空运费",
-          "燃油附加费", "地面运费", "其它1费用",  "其它2费用",    "填开日期",   "填开地点",   "散数",
-          "单位数量", "单位",     "商品编号",     "数量",         "售价",       "月份",       "金额",
-          "名称"}) {
+    for (const char *name : {"日期",
+                             "始发站",
+                             "目的站",
+                             "送货单号",
+                             "客户名称",
+                             "送货地址",
+                             "托运人邮编",
+                             "联系电话",
+                             "总金额",
+                             "状态",
+                             "收款方式",
+                             "收货人",
+                             "收货地址",
+                             "收货邮编",
+                             "收货电话",
+                             "结算注意事项",
+                             "运价协议号",
+                             "填开代理人",
+                             "到达站1",
+                             "第一承运人",
+                             "到达站2",
+                             "承运人2",
+                             "到达站3",
+                             "承运人3",
+                             "航班1",
+                             "日期1",
+                             "航班2",
+                             "日期2",
+                             "运输声明价值",
+                             "运输保险价值",
+                             "储运注意事项及其它",
+                             "预付",
+                             "到付",
+                             "其它费用",
+                             "航空运费",
+                             "燃油附加费",
+                             "地面运费",
+                             "其它1费用",
+                             "其它2费用",
+                             "填开日期",
+                             "填开地点",
+                             "散数",
+                             "单位数量",
+                             "单位",
+                             "商品编号",
+                             "数量",
+                             "售价",
+                             "月份",
+                             "金额",
+                             "名称"}) {
         ReportColumn c;
         c.field = QString::fromUtf8(name);
         c.title = titles.value(c.field, c.field);
@@ -79,8 +125,8 @@ QString kindName(ReportKind kind)
 
 const QList<ReportKind> &allKinds()
 {
-    static const QList<ReportKind> kinds = {ReportKind::Statement, ReportKind::ShipperMonth, ReportKind::Shipper,
-                                            ReportKind::Month};
+    static const QList<ReportKind> kinds = {ReportKind::Statement, ReportKind::ShipperMonth,
+                                            ReportKind::Shipper, ReportKind::Month};
     return kinds;
 }
 

@@ -24,7 +24,13 @@ const QList<ReportColumn> &reportColumns();
 /// Index of the column showing `field` in reportColumns(); -1 when there is none.
 int reportColumnIndex(const QString &field);
 
-enum class ReportKind { Statement, ShipperMonth, Shipper, Month };
+enum class ReportKind
+{
+    Statement,
+    ShipperMonth,
+    Shipper,
+    Month
+};
 
 /// The kind's name as the user sees it: the window's title for it, the chart's title.
 QString kindName(ReportKind kind);
@@ -32,7 +38,10 @@ QString kindName(ReportKind kind);
 std::optional<ReportKind> kindFromName(const QString &name);
 const QList<ReportKind> &allKinds();
 /// The kinds that total by month and so draw a chart.
-inline bool isMonthly(ReportKind kind) { return kind == ReportKind::ShipperMonth || kind == ReportKind::Month; }
+inline bool isMonthly(ReportKind kind)
+{
+    return kind == ReportKind::ShipperMonth || kind == ReportKind::Month;
+}
 
 /// Which of the 50 columns a run of `kind` shows, before the print settings are applied.
 QList<bool> visibleColumns(ReportKind kind);

@@ -124,7 +124,8 @@ void ReportModel::clear()
     endResetModel();
 }
 
-Result<ReportModel::Content> ReportModel::readStatement(const QSqlDatabase &db, const ReportStatement &st) const
+Result<ReportModel::Content> ReportModel::readStatement(const QSqlDatabase &db,
+                                                        const ReportStatement &st) const
 {
     Content content;
     auto totals = sql::run(db, st.totalsSql(), st.values());
@@ -205,8 +206,8 @@ Result<ReportModel::Page> ReportModel::readByKey(int index) const
     const QString key = dialect::rowId(QStringLiteral("shdsp"));
     if (!m_keysRead) {
         auto query = sql::run(db(),
-                              QStringLiteral("SELECT ") + key + u' ' + m_statement.from() + QStringLiteral(" ORDER BY ") +
-                                  m_statement.orderBy,
+                              QStringLiteral("SELECT ") + key + u' ' + m_statement.from() +
+                                  QStringLiteral(" ORDER BY ") + m_statement.orderBy,
                               m_statement.values());
         if (!query)
             return query.status();
@@ -222,9 +223,10 @@ Result<ReportModel::Page> ReportModel::readByKey(int index) const
         values.append(k);
     const QStringList marks(wanted.size(), QStringLiteral("?"));
     // Only the row keys select here: the lines were chosen by the statement already.
-    const QString select = QStringLiteral("SELECT ") + key + QStringLiteral(", ") + statementColumnsSql() +
-                           QStringLiteral(" FROM shd INNER JOIN shdsp ON shd.送货单号 = shdsp.送货单号 WHERE ") +
-                           key + QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
+    const QString select =
+        QStringLiteral("SELECT ") + key + QStringLiteral(", ") + statementColumnsSql() +
+        QStringLiteral(" FROM shd INNER JOIN shdsp ON shd.送货单号 = shdsp.送货单号 WHERE ") + key +
+        QStringLiteral(" IN (") + marks.join(QStringLiteral(", ")) + u')';
     auto query = sql::run(db(), select, values);
     if (!query)
         return query.status();

@@ -7,7 +7,8 @@ namespace velquor::reports {
 
 Result<QStringList> readGoodsNames(const QSqlDatabase &db)
 {
-    auto names = sql::texts(db, QStringLiteral("SELECT DISTINCT 名称 FROM shdsp WHERE 名称 <> '' ORDER BY 名称"));
+    auto names =
+        sql::texts(db, QStringLiteral("SELECT DISTINCT 名称 FROM shdsp WHERE 名称 <> '' ORDER BY 名称"));
     if (names)
         text::sortNames(*names); // pinyin order, which SQL's code-point order is not
     return names;

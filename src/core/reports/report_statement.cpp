@@ -20,7 +20,8 @@ QString statementColumnsSql()
         if (c.field == QStringLiteral("月份"))
             out.append(QStringLiteral("'' AS 月份"));
         else
-            out.append((fromLines.contains(c.field) ? QStringLiteral("shdsp.") : QStringLiteral("shd.")) + c.field);
+            out.append((fromLines.contains(c.field) ? QStringLiteral("shdsp.") : QStringLiteral("shd.")) +
+                       c.field);
     }
     return out.join(QStringLiteral(", "));
 }
@@ -43,8 +44,8 @@ QString ReportStatement::from() const
         join = dialect::innerJoinInOrder(); // walk the waybills in date order: the first screen at once
     else
         join = QStringLiteral("INNER JOIN"); // a goods name may be rare: start from its lines
-    QString out = QStringLiteral("FROM shd ") + join + QStringLiteral(" shdsp ON shd.送货单号 = shdsp.送货单号 WHERE ") +
-                  waybillWhere;
+    QString out = QStringLiteral("FROM shd ") + join +
+                  QStringLiteral(" shdsp ON shd.送货单号 = shdsp.送货单号 WHERE ") + waybillWhere;
     if (!lineWhere.isEmpty())
         out += QStringLiteral(" AND ") + lineWhere;
     return out;
@@ -67,7 +68,8 @@ QString ReportStatement::rowsSql() const
                              "SUM(shdsp.金额), %4 %5 GROUP BY %6")
                   .arg(kind == ReportKind::Month ? QStringLiteral("NULL") : QStringLiteral("shd.客户名称"),
                        kind == ReportKind::Shipper ? QStringLiteral("NULL") : year,
-                       kind == ReportKind::Shipper ? QStringLiteral("NULL") : month, grandTotals, from(), groupBy);
+                       kind == ReportKind::Shipper ? QStringLiteral("NULL") : month, grandTotals, from(),
+                       groupBy);
     }
     if (!orderBy.isEmpty())
         out += QStringLiteral(" ORDER BY ") + orderBy;
@@ -78,10 +80,11 @@ QString ReportStatement::totalsSql() const
 {
     // The lines of the chosen waybills, found by number (unique in shd): the same rows as the
     // join, without looking up a waybill for each of a million lines.
-    QString out = QStringLiteral("SELECT COUNT(*), COALESCE(SUM(shdsp.散数), 0), COALESCE(SUM(shdsp.单位数量), 0), "
-                                 "COALESCE(SUM(shdsp.数量), 0), COALESCE(SUM(shdsp.金额), 0) FROM shdsp "
-                                 "WHERE shdsp.送货单号 IN (SELECT shd.送货单号 FROM shd WHERE ") +
-                  waybillWhere + u')';
+    QString out =
+        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(shdsp.散数), 0), COALESCE(SUM(shdsp.单位数量), 0), "
+                       "COALESCE(SUM(shdsp.数量), 0), COALESCE(SUM(shdsp.金额), 0) FROM shdsp "
+                       "WHERE shdsp.送货单号 IN (SELECT shd.送货单号 FROM shd WHERE ") +
+        waybillWhere + u')';
     if (!lineWhere.isEmpty())
         out += QStringLiteral(" AND ") + lineWhere;
     return out;
@@ -111,9 +114,8 @@ Result<ReportStatement> reportStatement(ReportKind kind, const ReportInputs &inp
     st.waybillWhere = QStringLiteral("(shd.状态 IS NULL OR shd.状态 <> ?)");
     st.waybillValues.append(waybill_register::voided);
 
-    const bool byDate = kind == ReportKind::Statement
-                            ? !inputs.dateFrom.isEmpty() && !inputs.dateTo.isEmpty()
-                            : kind != ReportKind::Shipper;
+    const bool byDate = kind == ReportKind::Statement ? !inputs.dateFrom.isEmpty() && !inputs.dateTo.isEmpty()
+                                                      : kind != ReportKind::Shipper;
     if (byDate) {
         const auto from = text::parseDate(inputs.dateFrom);
         if (!from)
@@ -140,7 +142,8 @@ Result<ReportStatement> reportStatement(ReportKind kind, const ReportInputs &inp
     switch (kind) {
     case ReportKind::Statement:
         // The line key last, so that rows keep one order from page to page.
-        st.orderBy = QStringLiteral("shd.日期, shd.客户名称, shd.送货单号, shdsp.id, ") + dialect::rowId(QStringLiteral("shdsp"));
+        st.orderBy = QStringLiteral("shd.日期, shd.客户名称, shd.送货单号, shdsp.id, ") +
+                     dialect::rowId(QStringLiteral("shdsp"));
         break;
     case ReportKind::ShipperMonth:
         // By year and month: the month number alone would add January of two years together.

@@ -30,8 +30,8 @@ using WorkbookPtr = std::unique_ptr<lxw_workbook, WorkbookCloser>;
 
 QString writeError(const QString &path, lxw_error error)
 {
-    return QStringLiteral("不能写入文件“%1”：%2").arg(QDir::toNativeSeparators(path),
-                                                    QString::fromUtf8(lxw_strerror(error)));
+    return QStringLiteral("不能写入文件“%1”：%2")
+        .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(error)));
 }
 
 std::optional<QDateTime> asDateTime(const QVariant &value)
@@ -48,11 +48,12 @@ std::optional<QDateTime> asDateTime(const QVariant &value)
         const qsizetype n = s.size();
         if ((n != 10 && n != 16 && n != 19) || s[4] != u'-' || s[7] != u'-' || (n > 10 && s[10] != u' '))
             return std::nullopt;
-        static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+        static const QRegularExpression iso(
+            QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
         if (!iso.match(s).hasMatch())
             return std::nullopt;
-        const QDateTime at = n == 10 ? QDate::fromString(s, Qt::ISODate).startOfDay()
-                                     : QDateTime::fromString(s, Qt::ISODate);
+        const QDateTime at =
+            n == 10 ? QDate::fromString(s, Qt::ISODate).startOfDay() : QDateTime::fromString(s, Qt::ISODate);
         if (at.isValid())
             return at;
         return std::nullopt;
@@ -113,7 +114,8 @@ public:
         if (const auto at = asDateTime(value); at && at->date().year() >= 1900 && at->date().year() <= 9999) {
             const QDate d = at->date();
             const QTime t = at->time();
-            lxw_datetime dt{d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
+            lxw_datetime dt{d.year(), d.month(),  d.day(),
+                            t.hour(), t.minute(), t.second() + t.msec() / 1000.0};
             // The time is shown only when there is one, as the grid does.
             return worksheet_write_datetime(m_ws, row, col, &dt, t == QTime(0, 0) ? m_date : m_dateTime);
         }
@@ -146,7 +148,8 @@ QString spreadsheetDateFormat(const QString &qtFormat)
             quoted = !quoted;
             continue;
         }
-        if (quoted || !(c == u'y' || c == u'M' || c == u'd' || c.isSpace() || QStringLiteral("/-.,:").contains(c))) {
+        if (quoted ||
+            !(c == u'y' || c == u'M' || c == u'd' || c.isSpace() || QStringLiteral("/-.,:").contains(c))) {
             out += u'"' + QString(c) + u'"';
             continue;
         }
@@ -194,7 +197,8 @@ Status ExportGridToSpreadsheet(const QString &title, QAbstractItemModel &model, 
         if (progress && r % progressStep == 0 && !progress(r, rows))
             return abandon(QStringLiteral("导出已取消。"));
         for (qsizetype c = 0; c < columns.size() && !error; ++c)
-            error = out.value(lxw_row_t(r + 2), lxw_col_t(c), model.data(model.index(r, columns[c]), Qt::EditRole));
+            error = out.value(lxw_row_t(r + 2), lxw_col_t(c),
+                              model.data(model.index(r, columns[c]), Qt::EditRole));
     }
     if (error)
         return abandon(writeError(path, error));
@@ -209,11 +213,13 @@ Status ExportGridToSpreadsheet(const QString &title, QAbstractItemModel &model, 
         return st;
     }
     std::error_code renamed;
-    std::filesystem::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData(), renamed);
+    std::filesystem::rename(tempName.constData(), QFile::encodeName(target.absoluteFilePath()).constData(),
+                            renamed);
     if (renamed) {
         QFile::remove(temp);
-        return Status::failure(QStringLiteral("不能写入文件“%1”：%2")
-                                   .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(renamed.message())));
+        return Status::failure(
+            QStringLiteral("不能写入文件“%1”：%2")
+                .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(renamed.message())));
     }
     if (progress)
         progress(rows, rows);
@@ -224,7 +230,8 @@ Result<QString> freshExportPath(const QString &folder, const QString &title, con
 {
     const QString dir = QDir(folder).filePath(QStringLiteral("导出"));
     if (!QDir().mkpath(dir))
-        return Result<QString>::failure(QStringLiteral("不能建立文件夹“%1”。").arg(QDir::toNativeSeparators(dir)));
+        return Result<QString>::failure(
+            QStringLiteral("不能建立文件夹“%1”。").arg(QDir::toNativeSeparators(dir)));
     // A title may hold characters that a file name cannot.
     QString name = title;
     static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
@@ -233,8 +240,8 @@ Result<QString> freshExportPath(const QString &folder, const QString &title, con
         name = QStringLiteral("导出");
     const QString stem = name + u'-' + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     for (int n = 1;; ++n) {
-        const QString candidate =
-            QDir(dir).filePath(stem + (n == 1 ? QString() : u'-' + QString::number(n)) + QStringLiteral(".xlsx"));
+        const QString candidate = QDir(dir).filePath(stem + (n == 1 ? QString() : u'-' + QString::number(n)) +
+                                                     QStringLiteral(".xlsx"));
         if (!QFileInfo::exists(candidate))
             return candidate;
     }

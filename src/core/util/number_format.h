@@ -7,7 +7,8 @@
 /// computed amount is stored, so that the data file holds what the screen and the paper show.
 namespace velquor::number {
 
-enum class Style {
+enum class Style
+{
     /// At most 15 significant digits, no grouping, no trailing zeros: 437.8 + 43.78 + 10 gives
     /// 491.58, not the 491.58000000000004 the double holds.
     General,

@@ -107,8 +107,9 @@ Result<QVariant> boxValue(const schema::Column &column, const DraftSnapshot &dra
     const QString boxText = box == draft.boxes.cend() ? QString() : *box;
     switch (column.type) {
     case T::Bool:
-        return QVariant(column.name == QStringLiteral("预付") ? draft.prepaid
-                                                               : column.name == QStringLiteral("到付") && draft.collect);
+        return QVariant(column.name == QStringLiteral("预付")
+                            ? draft.prepaid
+                            : column.name == QStringLiteral("到付") && draft.collect);
     case T::Date:
         return dateValue(boxText, true);
     case T::Real: {
@@ -161,7 +162,8 @@ Status insertHeader(const QSqlDatabase &db, const QString &number, IssueKind kin
         args.append(value);
     }
     const QString marks = QStringList(names.size(), QStringLiteral("?")).join(u", ");
-    return sql::exec(db, QStringLiteral("INSERT INTO shd (%1) VALUES (%2)").arg(names.join(u", "), marks), args);
+    return sql::exec(db, QStringLiteral("INSERT INTO shd (%1) VALUES (%2)").arg(names.join(u", "), marks),
+                     args);
 }
 
 /// Columns of a draft line that the register's copy keeps; the barcode and the spare columns stay
@@ -169,8 +171,8 @@ Status insertHeader(const QSqlDatabase &db, const QString &number, IssueKind kin
 QStringList copiedLineColumns()
 {
     QStringList names = schema::columnNames(schema::goodsLineColumns());
-    for (const QString &skipped : {QStringLiteral("条码"), QStringLiteral("其它1"), QStringLiteral("其它2"),
-                                   QStringLiteral("其它3")})
+    for (const QString &skipped :
+         {QStringLiteral("条码"), QStringLiteral("其它1"), QStringLiteral("其它2"), QStringLiteral("其它3")})
         names.removeAll(skipped);
     for (QString &name : names)
         name = dialect::quoteIdentifier(name);
@@ -211,7 +213,8 @@ Status checkLineValues(const QList<QVariantMap> &lines)
                 fine = std::isfinite(d);
             }
             if (!fine)
-                return Status::failure(QStringLiteral("空运货物第%1行：%2").arg(n + 1).arg(text::notANumberMessage(shown)));
+                return Status::failure(
+                    QStringLiteral("空运货物第%1行：%2").arg(n + 1).arg(text::notANumberMessage(shown)));
         }
     return Status::success();
 }
@@ -333,7 +336,7 @@ Result<DraftSnapshot> snapshotFromSavedDraft(const QSqlDatabase &db, const QStri
         if (value.isNull() || column.type == schema::ColumnType::Bool)
             continue;
         draft.boxes.insert(column.name, column.type == schema::ColumnType::Real ? number::format(value)
-                                                                                 : value.toString());
+                                                                                : value.toString());
     }
     return draft;
 }

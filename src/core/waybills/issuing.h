@@ -26,7 +26,8 @@ struct DraftSnapshot
     QString printDate;             ///< kpdate: 年月日 form, short date or ISO
 };
 
-enum class IssueKind {
+enum class IssueKind
+{
     Printed, ///< the form was printed first: status 已打印
     Later,   ///< 以后打印: status 未打印
 };

@@ -31,7 +31,8 @@ Result<std::optional<qint64>> highestToday(const QSqlDatabase &db, const QString
 
 Result<Counter> readCounter(const QSqlDatabase &db)
 {
-    auto row = sql::rows(db, QStringLiteral("SELECT rowid, 送货单日期, 送货单号 FROM djno ORDER BY rowid LIMIT 1"));
+    auto row =
+        sql::rows(db, QStringLiteral("SELECT rowid, 送货单日期, 送货单号 FROM djno ORDER BY rowid LIMIT 1"));
     if (!row)
         return row.status();
     Counter counter;
@@ -48,7 +49,8 @@ Result<Counter> readCounter(const QSqlDatabase &db)
 Status writeCounter(const QSqlDatabase &db, const Counter &counter, qint64 next, const QString &prefix)
 {
     if (!counter.exists)
-        return sql::exec(db, QStringLiteral("INSERT INTO djno (送货单日期, 送货单号) VALUES (?, ?)"), {prefix, next});
+        return sql::exec(db, QStringLiteral("INSERT INTO djno (送货单日期, 送货单号) VALUES (?, ?)"),
+                         {prefix, next});
     return sql::exec(db, QStringLiteral("UPDATE djno SET 送货单日期 = ?, 送货单号 = ? WHERE rowid = ?"),
                      {prefix, next, counter.rowId});
 }
@@ -156,7 +158,8 @@ Result<QString> RefreshWaybillNumber(const Context &context)
         return free.status();
     next = *free;
     if (!samePrefix || next != counter->next)
-        if (Status st = numbering::writeCounter(db, *counter, next, samePrefix ? counter->prefix : prefix); !st)
+        if (Status st = numbering::writeCounter(db, *counter, next, samePrefix ? counter->prefix : prefix);
+            !st)
             return st;
     if (Status st = tx.commit(); !st)
         return st;

@@ -32,7 +32,7 @@ struct Counter
 {
     bool exists = false;
     qint64 rowId = 0;
-    QString prefix; ///< 送货单日期: the prefix the counter runs for, as stored
+    QString prefix;  ///< 送货单日期: the prefix the counter runs for, as stored
     qint64 next = 0; ///< 送货单号: the sequence the next waybill takes
 };
 

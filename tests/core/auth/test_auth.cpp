@@ -35,16 +35,41 @@ private slots:
         QTest::addColumn<QString>("expectUser"); // empty: refused
         QTest::addColumn<QString>("expectMessage");
         const QString wrong = users::wrongPasswordMessage;
-        QTest::newRow("nothing typed") << -1 << "" << "" << "" << users::needUserMessage;
-        QTest::newRow("A chosen, empty password") << 0 << "A" << "" << "A" << "";
-        QTest::newRow("A chosen, any password") << 0 << "A" << "x" << "" << wrong;
-        QTest::newRow("B typed, not chosen") << -1 << "b" << "" << "B" << "";
-        QTest::newRow("unknown name") << -1 << "Z" << "" << "" << wrong;
-        QTest::newRow("name case and blanks") << 2 << "  KIM\t" << "Secret " << "Kim" << "";
-        QTest::newRow("password case counts") << 2 << "Kim" << "secret" << "" << wrong;
-        QTest::newRow("empty password for a user with one") << 2 << "Kim" << "" << "" << wrong;
-        QTest::newRow("stored password trimmed") << 3 << "Lee" << "pw" << "Lee" << "";
-        QTest::newRow("chosen A, name typed over to B") << 0 << "B" << "" << "B" << "";
+        QTest::newRow("nothing typed") << -1 << ""
+                                       << ""
+                                       << "" << users::needUserMessage;
+        QTest::newRow("A chosen, empty password") << 0 << "A"
+                                                  << ""
+                                                  << "A"
+                                                  << "";
+        QTest::newRow("A chosen, any password") << 0 << "A"
+                                                << "x"
+                                                << "" << wrong;
+        QTest::newRow("B typed, not chosen") << -1 << "b"
+                                             << ""
+                                             << "B"
+                                             << "";
+        QTest::newRow("unknown name") << -1 << "Z"
+                                      << ""
+                                      << "" << wrong;
+        QTest::newRow("name case and blanks") << 2 << "  KIM\t"
+                                              << "Secret "
+                                              << "Kim"
+                                              << "";
+        QTest::newRow("password case counts") << 2 << "Kim"
+                                              << "secret"
+                                              << "" << wrong;
+        QTest::newRow("empty password for a user with one") << 2 << "Kim"
+                                                            << ""
+                                                            << "" << wrong;
+        QTest::newRow("stored password trimmed") << 3 << "Lee"
+                                                 << "pw"
+                                                 << "Lee"
+                                                 << "";
+        QTest::newRow("chosen A, name typed over to B") << 0 << "B"
+                                                        << ""
+                                                        << "B"
+                                                        << "";
     }
     void login()
     {
@@ -53,7 +78,8 @@ private slots:
         QFETCH(QString, pass);
         QFETCH(QString, expectUser);
         QFETCH(QString, expectMessage);
-        const auto result = users::login(m_users, chosen < 0 ? std::nullopt : std::optional<int>(chosen), name, pass);
+        const auto result =
+            users::login(m_users, chosen < 0 ? std::nullopt : std::optional<int>(chosen), name, pass);
         QCOMPARE(result.ok(), !expectUser.isEmpty());
         if (result)
             QCOMPARE(result->name, expectUser);
@@ -90,14 +116,17 @@ private slots:
         QVERIFY(list.ok());
         User a = list->first();
         QVERIFY(users::save(t.session->db(), a, QString("Secret")).ok());
-        const QString stored = testing::scalarOrFail(t.session->db(), "SELECT 密码 FROM usertable WHERE 用户='A'").toString();
+        const QString stored =
+            testing::scalarOrFail(t.session->db(), "SELECT 密码 FROM usertable WHERE 用户='A'").toString();
         QVERIFY(stored.startsWith("$argon2id$"));
         QVERIFY(!stored.contains("Secret"));
         list = users::all(t.session->db());
         QVERIFY(users::login(*list, 0, "a", "Secret").ok());
         // Clearing the password leaves it empty again.
         QVERIFY(users::save(t.session->db(), list->first(), QString()).ok());
-        QCOMPARE(testing::scalarOrFail(t.session->db(), "SELECT 密码 FROM usertable WHERE 用户='A'").toString(), QString());
+        QCOMPARE(
+            testing::scalarOrFail(t.session->db(), "SELECT 密码 FROM usertable WHERE 用户='A'").toString(),
+            QString());
     }
 
     void aHashThatFailsSavesNothing()
@@ -106,7 +135,8 @@ private slots:
         const QSqlDatabase db = t.session->db();
         User a = users::all(db)->first();
         QVERIFY(users::save(db, a, QString("Old")).ok());
-        const QString before = testing::scalarOrFail(db, "SELECT 密码 FROM usertable WHERE 用户='A'").toString();
+        const QString before =
+            testing::scalarOrFail(db, "SELECT 密码 FROM usertable WHERE 用户='A'").toString();
         // Argon2id asks for 64 MiB; an address space with 16 MiB to spare makes it fail.
         QFile status("/proc/self/status");
         QVERIFY(status.open(QIODevice::ReadOnly));

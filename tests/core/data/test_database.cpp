@@ -51,7 +51,8 @@ void spoilFile(const QString &path, const QString &how)
     if (how == "header+garbage")
         return raw(QByteArray("SQLite format 3\0", 16) + QByteArray(4000, 'x'));
     if (how == "other")
-        return withConnection([](const QSqlDatabase &db) { QVERIFY(sql::exec(db, "CREATE TABLE invoices (id INTEGER)")); });
+        return withConnection(
+            [](const QSqlDatabase &db) { QVERIFY(sql::exec(db, "CREATE TABLE invoices (id INTEGER)")); });
     {
         testing::TempSession fresh;
         fresh.session.reset(); // closed: everything is in the file, no -wal beside it
@@ -95,11 +96,14 @@ private slots:
             QTest::newRow(qPrintable(t.name)) << t.name << schema::columnNames(t.columns);
         // A few names checked literally, so a typo in the declaration cannot hide.
         QTest::newRow("shd literal") << "shd"
-                                     << QStringList{"送货单号", "日期", "状态", "签回人员", "大写金额", "发货方式",
+                                     << QStringList{"送货单号",           "日期",          "状态",
+                                                    "签回人员",           "大写金额",      "发货方式",
                                                     "储运注意事项及其它", "其它2费用名称", "填开地点"};
-        QTest::newRow("cust_sp literal") << "cust_sp" << QStringList{"id", "psid", "散数", "单位数量", "含税单价",
-                                                                     "散数单位", "采购单号", "其它3", "客户名称"};
-        QTest::newRow("setlm literal") << "setlm" << QStringList{"客户备注", "采购单号", "采购单号s", "备注s"};
+        QTest::newRow("cust_sp literal")
+            << "cust_sp" << QStringList{"id",       "psid",     "散数",  "单位数量", "含税单价",
+                                        "散数单位", "采购单号", "其它3", "客户名称"};
+        QTest::newRow("setlm literal")
+            << "setlm" << QStringList{"客户备注", "采购单号", "采购单号s", "备注s"};
     }
     void freshFileHasEveryTableAndColumn()
     {
@@ -119,13 +123,16 @@ private slots:
     {
         testing::TempSession t;
         const QSqlDatabase db = t.session->db();
-        QCOMPARE(testing::scalarOrFail(db, "SELECT group_concat(用户 || ':' || 密码, ',') FROM usertable").toString(),
+        QCOMPARE(testing::scalarOrFail(db, "SELECT group_concat(用户 || ':' || 密码, ',') FROM usertable")
+                     .toString(),
                  QString("A:,B:"));
         QCOMPARE(testing::scalarOrFail(db, "SELECT count(*) FROM djno").toInt(), 1);
         QCOMPARE(testing::scalarOrFail(db, "SELECT count(*) FROM setlm").toInt(), 1);
         QCOMPARE(testing::scalarOrFail(db, "SELECT count(*) FROM bktime").toInt(), 0);
-        QCOMPARE(testing::scalarOrFail(db, "SELECT count(*) FROM tjdylm WHERE 日期 = 1 AND 名称 = 1 AND 到付 = 1").toInt(),
-                 1);
+        QCOMPARE(
+            testing::scalarOrFail(db, "SELECT count(*) FROM tjdylm WHERE 日期 = 1 AND 名称 = 1 AND 到付 = 1")
+                .toInt(),
+            1);
         QCOMPARE(testing::scalarOrFail(db, "PRAGMA user_version").toInt(), schema::currentVersion);
         // Text compares ignore letter case; 送货单号 is unique.
         testing::execOrFail(db, "INSERT INTO shd (送货单号, 客户名称) VALUES ('KY0001', 'Acme')");
@@ -141,12 +148,16 @@ private slots:
         const QString notOurs = "不是本程序的数据文件", damaged = "已损坏";
         QTest::newRow("empty") << "empty" << int(data_file::Cause::NotOurs) << notOurs;
         QTest::newRow("garbage") << "garbage" << int(data_file::Cause::NotOurs) << notOurs;
-        QTest::newRow("sqlite header then garbage") << "header+garbage" << int(data_file::Cause::NotOurs) << notOurs;
+        QTest::newRow("sqlite header then garbage")
+            << "header+garbage" << int(data_file::Cause::NotOurs) << notOurs;
         QTest::newRow("another program's database") << "other" << int(data_file::Cause::NotOurs) << notOurs;
-        QTest::newRow("another application id") << "application_id" << int(data_file::Cause::NotOurs) << notOurs;
+        QTest::newRow("another application id")
+            << "application_id" << int(data_file::Cause::NotOurs) << notOurs;
         QTest::newRow("cut short at a page") << "truncate" << int(data_file::Cause::Damaged) << damaged;
-        QTest::newRow("cut short inside a page") << "truncate-odd" << int(data_file::Cause::Damaged) << damaged;
-        QTest::newRow("cut inside the header") << "truncate-header" << int(data_file::Cause::Damaged) << damaged;
+        QTest::newRow("cut short inside a page")
+            << "truncate-odd" << int(data_file::Cause::Damaged) << damaged;
+        QTest::newRow("cut inside the header")
+            << "truncate-header" << int(data_file::Cause::Damaged) << damaged;
         QTest::newRow("broken page") << "broken page" << int(data_file::Cause::Damaged) << damaged;
         QTest::newRow("newer version") << "user_version" << int(data_file::Cause::Newer) << "更新版本";
     }
@@ -162,7 +173,8 @@ private slots:
 
         const data_file::Verdict verdict = data_file::checkDataFile(path);
         QCOMPARE(int(verdict.cause), cause);
-        QVERIFY2(verdict.message.contains(message) && verdict.message.contains(path), qPrintable(verdict.message));
+        QVERIFY2(verdict.message.contains(message) && verdict.message.contains(path),
+                 qPrintable(verdict.message));
         auto opened = Session::open({dir.path(), true, nullptr});
         QVERIFY(!opened.ok());
         QCOMPARE(opened.error(), verdict.message);
@@ -184,7 +196,8 @@ private slots:
         spoilFile(path, "nothing");
         QVERIFY(data_file::checkDataFile(path, data_file::Use::Read).ok());
         QVERIFY(data_file::checkDataFile(path, data_file::Use::Write).ok());
-        QCOMPARE(int(data_file::checkDataFile(dir.filePath("none.db")).cause), int(data_file::Cause::Missing));
+        QCOMPARE(int(data_file::checkDataFile(dir.filePath("none.db")).cause),
+                 int(data_file::Cause::Missing));
         auto opened = Session::open({dir.path(), false, nullptr, true});
         QVERIFY2(opened.ok(), qPrintable(opened.error()));
         QVERIFY((*opened)->fileCheck().ok());
@@ -210,11 +223,16 @@ private slots:
         QVERIFY(demo_data::fill(*t.session).ok());
         const QSqlDatabase db = t.session->db();
         // 46 × 6.8 + 10 × 12.5
-        QCOMPARE(testing::scalarOrFail(db, "SELECT 航空运费 FROM cust WHERE 客户名称 = '华强电子'").toDouble(), 437.8);
-        const int off = testing::scalarOrFail(
-            db, "SELECT count(*) FROM cust c WHERE 航空运费 IS NOT round((SELECT TOTAL(金额) FROM cust_sp "
+        QCOMPARE(
+            testing::scalarOrFail(db, "SELECT 航空运费 FROM cust WHERE 客户名称 = '华强电子'").toDouble(),
+            437.8);
+        const int off =
+            testing::scalarOrFail(
+                db,
+                "SELECT count(*) FROM cust c WHERE 航空运费 IS NOT round((SELECT TOTAL(金额) FROM cust_sp "
                 "WHERE 客户名称 = c.客户名称), 2) OR 总金额 IS NOT 其它费用 + 航空运费 + 燃油附加费 + 地面运费 + "
-                "其它1费用 + 其它2费用").toInt();
+                "其它1费用 + 其它2费用")
+                .toInt();
         QCOMPARE(off, 0);
     }
 };

@@ -17,14 +17,14 @@ private slots:
     {
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("expected"); // the zje text, or the error message
-        QTest::newRow("half-even weight charge") << QStringList{"0", number::format(charges::weightCharge(100.125 + 50)),
-                                                                "10", "0", "0", "0"}
-                                                 << "160.12";
+        QTest::newRow("half-even weight charge")
+            << QStringList{"0", number::format(charges::weightCharge(100.125 + 50)), "10", "0", "0", "0"}
+            << "160.12";
         QTest::newRow("general format") << QStringList{"0.1", "0.2", "0", "0", "0", "0"} << "0.3";
-        QTest::newRow("sum not exact in binary") << QStringList{"437.8", "0", "43.78", "0", "10", "0"} << "491.58";
+        QTest::newRow("sum not exact in binary")
+            << QStringList{"437.8", "0", "43.78", "0", "10", "0"} << "491.58";
         QTest::newRow("whole number") << QStringList{"40", "60", "0", "0", "0", "0"} << "100";
-        QTest::newRow("not a number") << QStringList{"1e", "0", "0", "0", "0", "0"}
-                                      << "“1e”不是有效的数字";
+        QTest::newRow("not a number") << QStringList{"1e", "0", "0", "0", "0", "0"} << "“1e”不是有效的数字";
     }
     void total()
     {

@@ -19,8 +19,9 @@ struct Lines
     {
         const QSqlDatabase db = t.session->db();
         testing::execOrFail(db, "UPDATE 销货单位 SET 是否按客户 = ?", {goodsPerShipper ? 1 : 0});
-        testing::execOrFail(db, "INSERT INTO sp (编号, 客户名称, 商品编号, 名称, 单位, 售价, 产地) VALUES "
-                                "(1, '', 'G1', '纸箱', 'N', 5, '深圳'), (2, 'Acme', 'A1', '纸箱', 'Q', 7, NULL)");
+        testing::execOrFail(db,
+                            "INSERT INTO sp (编号, 客户名称, 商品编号, 名称, 单位, 售价, 产地) VALUES "
+                            "(1, '', 'G1', '纸箱', 'N', 5, '深圳'), (2, 'Acme', 'A1', '纸箱', 'Q', 7, NULL)");
         QVERIFY(t.session->reloadProfile().ok());
         QVERIFY(lines.load("Acme").ok());
         QCOMPARE(*lines.addLine(), 0);
@@ -75,9 +76,15 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("rate");
-        QTest::newRow("all goods: first row of the name") << false << "纸箱" << "G1" << "5";
-        QTest::newRow("per shipper: the shipper's row") << true << "纸箱" << "A1" << "7";
-        QTest::newRow("unknown name changes nothing else") << false << "木箱" << "OLD" << "9";
+        QTest::newRow("all goods: first row of the name") << false << "纸箱"
+                                                          << "G1"
+                                                          << "5";
+        QTest::newRow("per shipper: the shipper's row") << true << "纸箱"
+                                                        << "A1"
+                                                        << "7";
+        QTest::newRow("unknown name changes nothing else") << false << "木箱"
+                                                           << "OLD"
+                                                           << "9";
     }
     void catalogueLookup()
     {
@@ -126,7 +133,10 @@ private slots:
     {
         Lines l;
         QCOMPARE(*l.lines.addLine(), 1);
-        QCOMPARE(testing::scalarOrFail(l.t.session->db(), "SELECT count(*) FROM cust_sp WHERE 客户名称 = 'Acme'").toInt(), 2);
+        QCOMPARE(
+            testing::scalarOrFail(l.t.session->db(), "SELECT count(*) FROM cust_sp WHERE 客户名称 = 'Acme'")
+                .toInt(),
+            2);
         QVERIFY(l.lines.deleteLine(0).ok());
         QCOMPARE(l.lines.rowCount(), 1);
         QVERIFY(l.lines.deleteAll().ok());

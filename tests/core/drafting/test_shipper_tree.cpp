@@ -16,14 +16,19 @@ private slots:
         const QSqlDatabase db = t.session->db();
         const qint64 acme = *shipper_tree::addShipper(db, 0, "Acme");
         const qint64 child = *shipper_tree::addShipper(db, acme, "Acme Shenzhen");
-        QCOMPARE(testing::scalarOrFail(db, "SELECT fatherid FROM cust WHERE psid = ?", {acme}).toLongLong(), 0);
-        QCOMPARE(testing::scalarOrFail(db, "SELECT fatherid FROM cust WHERE psid = ?", {child}).toLongLong(), acme);
+        QCOMPARE(testing::scalarOrFail(db, "SELECT fatherid FROM cust WHERE psid = ?", {acme}).toLongLong(),
+                 0);
+        QCOMPARE(testing::scalarOrFail(db, "SELECT fatherid FROM cust WHERE psid = ?", {child}).toLongLong(),
+                 acme);
 
         // Rename carries the draft lines along; the register keeps the old name. A quote works.
         testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 数量) VALUES ('Acme', 5), ('Acme', 6)");
         testing::execOrFail(db, "INSERT INTO shd (送货单号, 客户名称) VALUES ('1', 'Acme')");
         QVERIFY(shipper_tree::renameShipper(db, acme, "O'Brien & Acme").ok());
-        QCOMPARE(testing::scalarOrFail(db, "SELECT count(*) FROM cust_sp WHERE 客户名称 = ?", {"O'Brien & Acme"}).toInt(), 2);
+        QCOMPARE(
+            testing::scalarOrFail(db, "SELECT count(*) FROM cust_sp WHERE 客户名称 = ?", {"O'Brien & Acme"})
+                .toInt(),
+            2);
         QCOMPARE(testing::scalarOrFail(db, "SELECT 客户名称 FROM shd").toString(), QString("Acme"));
 
         // Delete refusals: a subordinate shipper, then draft lines.
@@ -70,10 +75,13 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("blanks only") << "   \t " << "";
-        QTest::newRow("trimmed") << "  华强 电子 " << "华强 电子";
+        QTest::newRow("blanks only") << "   \t "
+                                     << "";
+        QTest::newRow("trimmed") << "  华强 电子 "
+                                 << "华强 电子";
         QTest::newRow("cut to 255 GBK bytes") << QString(200, QChar(u'航')) << QString(127, QChar(u'航'));
-        QTest::newRow("cut never splits a character") << "a" + QString(200, QChar(u'航')) << "a" + QString(127, QChar(u'航'));
+        QTest::newRow("cut never splits a character")
+            << "a" + QString(200, QChar(u'航')) << "a" + QString(127, QChar(u'航'));
     }
     void names()
     {

@@ -1,6 +1,6 @@
 #include "core/data/data_folder.h"
-#include "core/session/session.h"
 #include "core/maintenance/backup.h"
+#include "core/session/session.h"
 #include "support/temp_session.h"
 
 #include <QDir>
@@ -74,9 +74,12 @@ private slots:
         testing::execOrFail(db, "INSERT INTO cust (fatherid, 客户名称) VALUES (0, '远航物流')");
         t.clock->set(QDateTime(QDate(2024, 5, 1), QTime(18, 30, 5)));
         QVERIFY(maintenance::BackupTo(db, folder, t.clock->now()).ok());
-        onCopy(copy, [](const QSqlDatabase &c) { QCOMPARE(testing::scalarOrFail(c, "SELECT count(*) FROM cust").toInt(), 2); });
+        onCopy(copy, [](const QSqlDatabase &c) {
+            QCOMPARE(testing::scalarOrFail(c, "SELECT count(*) FROM cust").toInt(), 2);
+        });
         QCOMPARE(testing::scalarOrFail(db, "SELECT count(*) FROM bktime").toInt(), 1);
-        QCOMPARE(testing::scalarOrFail(db, "SELECT bk_time FROM bktime").toString(), QString("2024-05-01 18:30:05"));
+        QCOMPARE(testing::scalarOrFail(db, "SELECT bk_time FROM bktime").toString(),
+                 QString("2024-05-01 18:30:05"));
     }
 
     void refusedTargetChangesNothing_data()
@@ -117,10 +120,14 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("written by this program") << "2011-01-28 17:05:31" << "2011-01-28 17:05:31 星期五";
-        QTest::newRow("without leading zeros") << "2011-1-2 7:05:31" << "2011-1-2 7:05:31 星期日";
-        QTest::newRow("never backed up") << "" << "";
-        QTest::newRow("not a time") << "昨天" << "昨天";
+        QTest::newRow("written by this program") << "2011-01-28 17:05:31"
+                                                 << "2011-01-28 17:05:31 星期五";
+        QTest::newRow("without leading zeros") << "2011-1-2 7:05:31"
+                                               << "2011-1-2 7:05:31 星期日";
+        QTest::newRow("never backed up") << ""
+                                         << "";
+        QTest::newRow("not a time") << "昨天"
+                                    << "昨天";
     }
 
     void lastBackupLineShowsWeekday()
@@ -139,10 +146,13 @@ private slots:
         const QSqlDatabase db = (*opened)->db();
         testing::execOrFail(db, "INSERT INTO cust (fatherid, 客户名称) VALUES (0, '华强电子')");
         for (double weight : {5.0, 7.0})
-            testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 名称, 数量) VALUES ('华强电子', '电子产品', ?)", {weight});
+            testing::execOrFail(
+                db, "INSERT INTO cust_sp (客户名称, 名称, 数量) VALUES ('华强电子', '电子产品', ?)",
+                {weight});
         // Enough pages that a copy takes many steps while waybills are being issued.
-        testing::execOrFail(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
-                                "INSERT INTO sp (编号, 名称) SELECT 'P' || i, hex(randomblob(300)) FROM n");
+        testing::execOrFail(db,
+                            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+                            "INSERT INTO sp (编号, 名称) SELECT 'P' || i, hex(randomblob(300)) FROM n");
 
         QProcess issuer;
         int issued = 0;
@@ -175,8 +185,9 @@ private slots:
                 withWaybills += waybills > 0;
                 // Every waybill with both its lines, and no line without its waybill.
                 QCOMPARE(testing::scalarOrFail(c, "SELECT count(*) FROM shdsp").toInt(), 2 * waybills);
-                QCOMPARE(testing::scalarOrFail(c, "SELECT count(*) FROM shd WHERE (SELECT count(*) FROM shdsp "
-                                                  "WHERE shdsp.送货单号 = shd.送货单号) <> 2")
+                QCOMPARE(testing::scalarOrFail(c,
+                                               "SELECT count(*) FROM shd WHERE (SELECT count(*) FROM shdsp "
+                                               "WHERE shdsp.送货单号 = shd.送货单号) <> 2")
                              .toInt(),
                          0);
             });

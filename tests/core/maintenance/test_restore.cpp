@@ -1,10 +1,10 @@
 #include "core/auth/users.h"
 #include "core/data/data_folder.h"
-#include "core/session/session.h"
 #include "core/drafting/draft_header.h"
 #include "core/maintenance/backup.h"
 #include "core/maintenance/restore.h"
 #include "core/register/register_list.h"
+#include "core/session/session.h"
 #include "support/temp_session.h"
 
 #include <QCryptographicHash>
@@ -49,10 +49,13 @@ struct DataFolder
         for (const QString &name : names)
             testing::execOrFail(db, "INSERT INTO cust (fatherid, 客户名称) VALUES (0, ?)", {name});
         for (const QString &user : extraUsers)
-            testing::execOrFail(db, "INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES (?, '', '', '操作', 0)", {user});
+            testing::execOrFail(
+                db, "INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES (?, '', '', '操作', 0)",
+                {user});
         if (padRows > 0)
-            testing::execOrFail(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
-                                    "INSERT INTO sp (编号, 名称) SELECT 'P' || i, hex(randomblob(400)) FROM n",
+            testing::execOrFail(db,
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+                                "INSERT INTO sp (编号, 名称) SELECT 'P' || i, hex(randomblob(400)) FROM n",
                                 {padRows});
         QVERIFY(QDir().mkpath(dir.filePath("copy")));
         QVERIFY(maintenance::BackupTo(db, dir.filePath("copy"), (*s)->clock().now()).ok());
@@ -97,7 +100,8 @@ private slots:
         QTemporaryDir files;
         const QString source = files.filePath("source.db");
         if (kind == "garbage") {
-            writeFile(source, QRandomGenerator::global()->generate() ? QByteArray(8192, '\x5a') : QByteArray());
+            writeFile(source,
+                      QRandomGenerator::global()->generate() ? QByteArray(8192, '\x5a') : QByteArray());
         } else if (kind == "empty") {
             writeFile(source, {});
         } else if (kind == "foreign") {
@@ -115,7 +119,8 @@ private slots:
         }
         const QByteArray before = hashOf(current.dataFile());
         const QString kept = current.dir.filePath("kept");
-        auto restored = maintenance::RestoreFrom(source, current.dataFile(), kept, QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+        auto restored = maintenance::RestoreFrom(source, current.dataFile(), kept,
+                                                 QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
         QVERIFY(!restored.ok());
         QVERIFY2(restored.error().contains("没有恢复"), qPrintable(restored.error()));
         QCOMPARE(hashOf(current.dataFile()), before);
@@ -132,8 +137,9 @@ private slots:
         other.setDatabaseName(current.dataFile());
         QVERIFY(other.open());
         QCOMPARE(shippersIn(other), 1);
-        auto restored = maintenance::RestoreFrom(good.backup(), current.dataFile(), current.dir.filePath("kept"),
-                                                 QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
+        auto restored =
+            maintenance::RestoreFrom(good.backup(), current.dataFile(), current.dir.filePath("kept"),
+                                     QDateTime(QDate(2024, 5, 1), QTime(10, 0)));
         QVERIFY(!restored.ok());
         QVERIFY2(restored.error().contains("正被其他程序使用"), qPrintable(restored.error()));
         QCOMPARE(shippersIn(other), 1);
@@ -159,13 +165,17 @@ private slots:
         testing::TempSession t;
         Session &s = *t.session;
         testing::execOrFail(s.db(), "INSERT INTO cust (fatherid, 客户名称) VALUES (0, '旧托运人')");
-        testing::execOrFail(s.db(), "INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES ('C', '', '', '财务', 0)");
-        testing::execOrFail(s.db(), "INSERT INTO shd (送货单号, 客户名称, 日期, 状态) VALUES ('202405010001', '旧托运人', '2024-05-01', '未打印')");
+        testing::execOrFail(
+            s.db(), "INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES ('C', '', '', '财务', 0)");
+        testing::execOrFail(
+            s.db(),
+            "INSERT INTO shd (送货单号, 客户名称, 日期, 状态) VALUES ('202405010001', '旧托运人', '2024-05-01', '未打印')");
         const auto list = users::all(s.db());
         for (const User &u : *list)
             if (u.name == user)
                 s.setUser(u);
-        QVERIFY(s.draftHeader().load(testing::scalarOrFail(s.db(), "SELECT psid FROM cust").toLongLong()).ok());
+        QVERIFY(
+            s.draftHeader().load(testing::scalarOrFail(s.db(), "SELECT psid FROM cust").toLongLong()).ok());
         QVERIFY(s.registerList().ensureOpen().ok());
         QCOMPARE(s.registerList().rowCount(), 1);
         int reopened = 0;
@@ -174,7 +184,8 @@ private slots:
         QString snapshot;
         const Status st = s.reopen([&] {
             auto r = maintenance::RestoreFrom(good.backup(), s.databasePath(),
-                                              data_folder::dayBackupFolder(s.dataDir(), s.today()), s.clock().now());
+                                              data_folder::dayBackupFolder(s.dataDir(), s.today()),
+                                              s.clock().now());
             if (r)
                 snapshot = *r;
             return r.status();
@@ -186,18 +197,23 @@ private slots:
         QCOMPARE(s.draftHeader().shipperName(), QString("新托运人")); // the same psid in the restored data
         QCOMPARE(s.user().rowId != 0, kept);
         QCOMPARE(testing::scalarOrFail(s.db(), "PRAGMA journal_mode").toString(), QString("wal"));
-        QCOMPARE(snapshot, QDir(data_folder::dayBackupFolder(s.dataDir(), s.today())).filePath("trfp-恢复前-090000.db"));
+        QCOMPARE(
+            snapshot,
+            QDir(data_folder::dayBackupFolder(s.dataDir(), s.today())).filePath("trfp-恢复前-090000.db"));
 
         // The kept copy undoes the restore.
         const Status undo = s.reopen([&] {
-            return maintenance::RestoreFrom(snapshot, s.databasePath(), data_folder::dayBackupFolder(s.dataDir(), s.today()),
+            return maintenance::RestoreFrom(snapshot, s.databasePath(),
+                                            data_folder::dayBackupFolder(s.dataDir(), s.today()),
                                             s.clock().now())
                 .status();
         });
         QVERIFY2(undo.ok(), qPrintable(undo.error()));
-        QCOMPARE(testing::scalarOrFail(s.db(), "SELECT group_concat(客户名称) FROM cust").toString(), QString("旧托运人"));
+        QCOMPARE(testing::scalarOrFail(s.db(), "SELECT group_concat(客户名称) FROM cust").toString(),
+                 QString("旧托运人"));
         QCOMPARE(s.registerList().rowCount(), 1);
-        QVERIFY(QFileInfo::exists(QDir(data_folder::dayBackupFolder(s.dataDir(), s.today())).filePath("trfp-恢复前-090000-2.db")));
+        QVERIFY(QFileInfo::exists(
+            QDir(data_folder::dayBackupFolder(s.dataDir(), s.today())).filePath("trfp-恢复前-090000-2.db")));
     }
 
     void killedRestoreLeavesOldOrNewWhole()
@@ -249,11 +265,12 @@ private slots:
             p.kill();
             p.waitForFinished();
             const int after = state();
-            QVERIFY2(after == 0 || after == 1, qPrintable(QString("run %1: state %2 after the kill").arg(run).arg(after)));
+            QVERIFY2(after == 0 || after == 1,
+                     qPrintable(QString("run %1: state %2 after the kill").arg(run).arg(after)));
             ++outcome[after == now ? 0 : 1];
         }
-        qInfo("one restore took %d ms; of 40 killed restores %d left the data as it was, %d completed", full, outcome[0],
-              outcome[1]);
+        qInfo("one restore took %d ms; of 40 killed restores %d left the data as it was, %d completed", full,
+              outcome[0], outcome[1]);
 
         // A restore run to its end clears what the killed ones left beside the data file.
         const int last = state();

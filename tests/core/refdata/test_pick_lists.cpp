@@ -17,8 +17,8 @@ private slots:
         QTest::addColumn<QStringList>("sorted");
         QTest::newRow("cities") << QStringList{"上海", "深圳", "北京", "广州"}
                                 << QStringList{"北京", "广州", "上海", "深圳"};
-        QTest::newRow("letters in any case") << QStringList{"zeta", "Alpha", "beta"}
-                                             << QStringList{"Alpha", "beta", "zeta"};
+        QTest::newRow("letters in any case")
+            << QStringList{"zeta", "Alpha", "beta"} << QStringList{"Alpha", "beta", "zeta"};
     }
     void namesSortInPinyinOrder()
     {
@@ -40,8 +40,9 @@ private slots:
             testing::execOrFail(db, "INSERT INTO ddz (到达站) VALUES (?)", {c});
             testing::execOrFail(db, "INSERT INTO mdz (目的站, 三字码) VALUES (?, 'XXX')", {c});
             testing::execOrFail(db, "INSERT INTO shr (托运人, 收货人) VALUES ('Acme', ?)", {c});
-            testing::execOrFail(db, "INSERT INTO shd (送货单号, 日期, 客户名称, 状态) VALUES (?, '2024-05-01', ?, '未打印')",
-                                {QString(c + "1"), c});
+            testing::execOrFail(
+                db, "INSERT INTO shd (送货单号, 日期, 客户名称, 状态) VALUES (?, '2024-05-01', ?, '未打印')",
+                {QString(c + "1"), c});
         }
         QCOMPARE(*pick_lists::origins(db), expected);
         QCOMPARE(*pick_lists::arrivals(db), expected);

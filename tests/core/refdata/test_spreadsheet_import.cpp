@@ -66,9 +66,10 @@ QByteArray inlineStringWorkbook()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-const QStringList goodsHeader = {u"客户名称"_s, u"商品编号"_s, u"名称"_s, u"类别"_s, u"规格型号"_s, u"单位"_s,
-                                 u"单位数量"_s, u"折扣"_s, u"进价"_s, u"售价"_s, u"产地"_s, u"含税单价"_s,
-                                 u"库存"_s, u"库存下限"_s, u"库存上限"_s, u"拼音码"_s, u"五笔码"_s};
+const QStringList goodsHeader = {u"客户名称"_s, u"商品编号"_s, u"名称"_s, u"类别"_s,     u"规格型号"_s,
+                                 u"单位"_s,     u"单位数量"_s, u"折扣"_s, u"进价"_s,     u"售价"_s,
+                                 u"产地"_s,     u"含税单价"_s, u"库存"_s, u"库存下限"_s, u"库存上限"_s,
+                                 u"拼音码"_s,   u"五笔码"_s};
 
 } // namespace
 
@@ -99,7 +100,8 @@ private slots:
         QTest::newRow("csv utf-8") << fixture(u"目的站.csv"_s) << QByteArray();
         QTest::newRow("csv utf-8 bom") << QString() << QByteArray("\xEF\xBB\xBF" + csv.toUtf8());
         QStringEncoder gbk("GBK");
-        QTest::newRow("csv gbk, crlf") << QString() << QByteArray(gbk(QString(csv).replace(u"\n"_s, u"\r\n"_s)));
+        QTest::newRow("csv gbk, crlf")
+            << QString() << QByteArray(gbk(QString(csv).replace(u"\n"_s, u"\r\n"_s)));
     }
 
     // The first of a repeated key wins, a blank row is no record, a second import adds nothing.
@@ -154,11 +156,11 @@ private slots:
     {
         execOrFail(m_db, u"INSERT INTO sp (编号, 商品编号, 名称) VALUES (7, 'A1', '旧货')"_s);
         const QString path = m_temp->dir.filePath(u"货品.csv"_s);
-        writeFile(path, QStringList{goodsHeader.join(u','),
-                                    u",00123,螺丝,五金,M3,个,100,,0.5,12.5,深圳,,,,,LS,"_s,
-                                    u"华强电子,a1,重复,,,,,,,,,,,,,,"_s, u"华强电子,B2,垫片,,,,,,,3,,,,,,,"_s}
-                            .join(u'\n')
-                            .toUtf8());
+        writeFile(path,
+                  QStringList{goodsHeader.join(u','), u",00123,螺丝,五金,M3,个,100,,0.5,12.5,深圳,,,,,LS,"_s,
+                              u"华强电子,a1,重复,,,,,,,,,,,,,,"_s, u"华强电子,B2,垫片,,,,,,,3,,,,,,,"_s}
+                      .join(u'\n')
+                      .toUtf8());
         const ImportTarget &sp = *findImportTarget(u"sp"_s);
         auto outcome = importSpreadsheet(m_db, sp, path);
         QVERIFY2(outcome, qPrintable(outcome.error()));
@@ -182,20 +184,23 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("where");
 
-        QTest::newRow("sheet named otherwise") << u"mdz"_s << u"目的站.xls"_s << QByteArray() << u"stations.xls"_s
-                                               << u"工作簿中没有名为“stations”的工作表"_s;
-        QTest::newRow("name of four characters") << u"mdz"_s << u"目的站.xls"_s << QByteArray() << u".xls"_s
-                                                 << u"文件名去掉扩展名后为空"_s;
+        QTest::newRow("sheet named otherwise")
+            << u"mdz"_s << u"目的站.xls"_s << QByteArray() << u"stations.xls"_s
+            << u"工作簿中没有名为“stations”的工作表"_s;
+        QTest::newRow("name of four characters")
+            << u"mdz"_s << u"目的站.xls"_s << QByteArray() << u".xls"_s << u"文件名去掉扩展名后为空"_s;
         QTest::newRow("missing column, found before any row")
-            << u"mdz"_s << QString() << u"目的站\n北京\n上海\n"_s.toUtf8() << u"目的站.csv"_s << u"第1行没有“三字码”列"_s;
-        QTest::newRow("garbage") << u"mdz"_s << QString() << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1garbage", 16)
+            << u"mdz"_s << QString() << u"目的站\n北京\n上海\n"_s.toUtf8() << u"目的站.csv"_s
+            << u"第1行没有“三字码”列"_s;
+        QTest::newRow("garbage") << u"mdz"_s << QString()
+                                 << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1garbage", 16)
                                  << u"目的站.xls"_s << u"不是可以读取的电子表格"_s;
         QTest::newRow("garbage zip") << u"mdz"_s << QString() << QByteArray("PK\x03\x04 not a workbook")
                                      << u"目的站.xlsx"_s << u"不是可以读取的电子表格"_s;
-        QTest::newRow("texts stored inline") << u"mdz"_s << QString() << inlineStringWorkbook() << u"目的站.xlsx"_s
-                                             << u"文字以内联方式保存"_s;
-        QTest::newRow("formula error") << u"kyhb"_s << u"formula-error/航班.xlsx"_s << QByteArray() << u"航班.xlsx"_s
-                                       << u"第3行，“航班”列（A3）：单元格是错误值"_s;
+        QTest::newRow("texts stored inline")
+            << u"mdz"_s << QString() << inlineStringWorkbook() << u"目的站.xlsx"_s << u"文字以内联方式保存"_s;
+        QTest::newRow("formula error") << u"kyhb"_s << u"formula-error/航班.xlsx"_s << QByteArray()
+                                       << u"航班.xlsx"_s << u"第3行，“航班”列（A3）：单元格是错误值"_s;
         QTest::newRow("text in a number column, after a good row")
             << u"sp"_s << QString()
             << (goodsHeader.join(u',') + u"\n,C1,好,,,,,,,1,,,,,,,\n,C2,坏,,,,,,,abc,,,,,,,\n"_s).toUtf8()

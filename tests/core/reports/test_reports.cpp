@@ -17,8 +17,8 @@ void addWaybill(const QSqlDatabase &db, const QString &number, const QString &da
                         {number, date, status, shipper});
 }
 
-void addLine(const QSqlDatabase &db, const QString &number, int id, double pieces, double weight, double amount,
-             const QString &goods)
+void addLine(const QSqlDatabase &db, const QString &number, int id, double pieces, double weight,
+             double amount, const QString &goods)
 {
     testing::execOrFail(db,
                         "INSERT INTO shdsp (送货单号, id, 散数, 单位数量, 数量, 售价, 金额, 名称) "
@@ -87,45 +87,58 @@ private slots:
         QTest::addColumn<QString>("total"); // footer of 金额
         QTest::addColumn<QString>("message");
 
-        const int S = int(ReportKind::Statement), SM = int(ReportKind::ShipperMonth), SH = int(ReportKind::Shipper),
-                  M = int(ReportKind::Month);
+        const int S = int(ReportKind::Statement), SM = int(ReportKind::ShipperMonth),
+                  SH = int(ReportKind::Shipper), M = int(ReportKind::Month);
         const QStringList line = {"送货单号", "金额"};
         QTest::newRow("statement, every line but the void ones, by date")
-            << S << QStringList{"", "", "", ""} << line << QStringList{"W1|39", "W1|130", "W3|50", "W2|150"} << "369"
+            << S << QStringList{"", "", "", ""} << line << QStringList{"W1|39", "W1|130", "W3|50", "W2|150"}
+            << "369"
             << "";
         QTest::newRow("statement, both ends of the range count")
-            << S << QStringList{"2024/1/15", "2024/1/31", "", ""} << line << QStringList{"W1|39", "W1|130", "W3|50"}
-            << "219" << "";
+            << S << QStringList{"2024/1/15", "2024/1/31", "", ""} << line
+            << QStringList{"W1|39", "W1|130", "W3|50"} << "219"
+            << "";
         QTest::newRow("statement, one date box alone filters nothing")
             << S << QStringList{"2024/1/16", "", "", ""} << line
-            << QStringList{"W1|39", "W1|130", "W3|50", "W2|150"} << "369" << "";
+            << QStringList{"W1|39", "W1|130", "W3|50", "W2|150"} << "369"
+            << "";
         QTest::newRow("statement, ABC is that name only, any case")
-            << S << QStringList{"", "", "abc", ""} << line << QStringList{"W1|39", "W1|130", "W2|150"} << "319" << "";
-        QTest::newRow("statement, ABC% widens")
-            << S << QStringList{"", "", "ABC%", ""} << line << QStringList{"W1|39", "W1|130", "W3|50", "W2|150"}
-            << "369" << "";
+            << S << QStringList{"", "", "abc", ""} << line << QStringList{"W1|39", "W1|130", "W2|150"}
+            << "319"
+            << "";
+        QTest::newRow("statement, ABC% widens") << S << QStringList{"", "", "ABC%", ""} << line
+                                                << QStringList{"W1|39", "W1|130", "W3|50", "W2|150"} << "369"
+                                                << "";
         QTest::newRow("statement, goods name")
-            << S << QStringList{"", "", "", "服装"} << line << QStringList{"W1|39", "W3|50"} << "89" << "";
+            << S << QStringList{"", "", "", "服装"} << line << QStringList{"W1|39", "W3|50"} << "89"
+            << "";
         QTest::newRow("statement, ISO and 年月日 dates")
-            << S << QStringList{"2025-01-01", "2025年1月10日", "", ""} << line << QStringList{"W2|150"} << "150"
+            << S << QStringList{"2025-01-01", "2025年1月10日", "", ""} << line << QStringList{"W2|150"}
+            << "150"
             << "";
         QTest::newRow("shipper and month: January of two years apart, a month without lines empty")
-            << SM << QStringList{"2024/1/1", "2025/12/31", "ABC%", "服装"} << QStringList{"客户名称", "月份", "金额"}
-            << QStringList{"ABC|2024年1月|169", "ABC|2024年2月|", "ABC|2025年1月|150", "ABC2|2024年1月|50"} << "369"
+            << SM << QStringList{"2024/1/1", "2025/12/31", "ABC%", "服装"}
+            << QStringList{"客户名称", "月份", "金额"}
+            << QStringList{"ABC|2024年1月|169", "ABC|2024年2月|", "ABC|2025年1月|150", "ABC2|2024年1月|50"}
+            << "369"
             << "";
         QTest::newRow("shipper: all dates, the dates ignored")
             << SH << QStringList{"2030/1/1", "", "ABC%", ""} << QStringList{"客户名称", "金额"}
-            << QStringList{"ABC|319", "ABC2|50"} << "369" << "";
+            << QStringList{"ABC|319", "ABC2|50"} << "369"
+            << "";
         QTest::newRow("month: every shipper, the shipper box ignored")
             << M << QStringList{"2024/1/1", "2025/1/31", "nobody", ""} << QStringList{"月份", "金额"}
-            << QStringList{"2024年1月|219", "2024年2月|", "2025年1月|150"} << "369" << "";
+            << QStringList{"2024年1月|219", "2024年2月|", "2025年1月|150"} << "369"
+            << "";
         QTest::newRow("shipper and month refused without the shipper")
             << SM << QStringList{"2024/1/1", "2024/1/31", "", ""} << QStringList() << QStringList() << ""
             << "日期和托运人不能为空!";
         QTest::newRow("shipper refused without the shipper")
-            << SH << QStringList{"", "", "", ""} << QStringList() << QStringList() << "" << "客户不能为空!";
+            << SH << QStringList{"", "", "", ""} << QStringList() << QStringList() << ""
+            << "客户不能为空!";
         QTest::newRow("month refused with one date")
-            << M << QStringList{"2024/1/1", "", "ABC", ""} << QStringList() << QStringList() << "" << "日期不能为空!";
+            << M << QStringList{"2024/1/1", "", "ABC", ""} << QStringList() << QStringList() << ""
+            << "日期不能为空!";
         QTest::newRow("a text that is no date empties the result")
             << M << QStringList{"2024/1/1", "2024/13/45", "", ""} << QStringList() << QStringList() << ""
             << field_text::notADateMessage("2024/13/45");
@@ -145,8 +158,8 @@ private slots:
         QVERIFY(model.RunReport(t.session->db(), ReportKind::Statement, {}, allOn()).ok());
         QCOMPARE(model.rowCount(), 4);
 
-        const Status st =
-            model.RunReport(t.session->db(), ReportKind(kind), {boxes[0], boxes[1], boxes[2], boxes[3]}, allOn());
+        const Status st = model.RunReport(t.session->db(), ReportKind(kind),
+                                          {boxes[0], boxes[1], boxes[2], boxes[3]}, allOn());
         QCOMPARE(st.error(), message);
         if (!message.isEmpty()) {
             // A refusal leaves the earlier result; a failed run leaves none.
@@ -210,7 +223,9 @@ private slots:
         testing::TempSession t;
         addFixture(t.session->db());
         ReportModel model;
-        QVERIFY(model.RunReport(t.session->db(), ReportKind::Month, {"2024/1/1", "2025/1/31", "", ""}, allOn()).ok());
+        QVERIFY(
+            model.RunReport(t.session->db(), ReportKind::Month, {"2024/1/1", "2025/1/31", "", ""}, allOn())
+                .ok());
         const QList<ReportModel::Bar> bars = model.chartBars();
         QCOMPARE(bars.size(), 3);
         QCOMPARE(bars[0].label, QString("2024年1月"));

@@ -97,11 +97,12 @@ private slots:
         QTemporaryDir dir;
         auto model = goodsModel(3000);
         qint64 lastTotal = 0;
-        const Status st = ExportGridToSpreadsheet(u"t"_s, *model, {0, 1, 2}, {u"a"_s, u"b"_s, u"c"_s},
-                                                  dir.filePath(u"out.xlsx"_s), [&](qint64 done, qint64 total) {
-                                                      lastTotal = total;
-                                                      return done < 1000;
-                                                  });
+        const Status st =
+            ExportGridToSpreadsheet(u"t"_s, *model, {0, 1, 2}, {u"a"_s, u"b"_s, u"c"_s},
+                                    dir.filePath(u"out.xlsx"_s), [&](qint64 done, qint64 total) {
+                                        lastTotal = total;
+                                        return done < 1000;
+                                    });
         QVERIFY(!st);
         QCOMPARE(lastTotal, 3000);
         QCOMPARE(filesIn(dir.path()), QStringList());
@@ -137,7 +138,8 @@ private slots:
         auto second = freshExportPath(dir.path(), u"空运对账单"_s, at);
         QVERIFY(second);
         QCOMPARE(*second, dir.filePath(u"导出/空运对账单-20261212-153012-2.xlsx"_s));
-        QCOMPARE(QFileInfo(*freshExportPath(dir.path(), u"a/b:c"_s, at)).fileName(), u"a_b_c-20261212-153012.xlsx"_s);
+        QCOMPARE(QFileInfo(*freshExportPath(dir.path(), u"a/b:c"_s, at)).fileName(),
+                 u"a_b_c-20261212-153012.xlsx"_s);
     }
 };
 

@@ -18,7 +18,8 @@ private slots:
         QTest::newRow("product with binary noise") << QVariant(0.1 * 3) << false << "0.3";
         QTest::newRow("whole") << QVariant(100.0) << false << "100";
         QTest::newRow("no grouping") << QVariant(1234567.5) << false << "1234567.5";
-        QTest::newRow("15 significant digits") << QVariant(123456789012.345678) << false << "123456789012.346";
+        QTest::newRow("15 significant digits")
+            << QVariant(123456789012.345678) << false << "123456789012.346";
         QTest::newRow("very large") << QVariant(1.5e20) << false << "1.5E+20";
         QTest::newRow("negative zero") << QVariant(-0.0) << false << "0";
         QTest::newRow("number as text") << QVariant("12.50") << false << "12.5";

@@ -30,10 +30,7 @@ public:
             emit done();
         });
     }
-    void start()
-    {
-        m_process.start(qEnvironmentVariable("VELQUOR_BIN_DIR") + "/velquor-cli", m_arguments);
-    }
+    void start() { m_process.start(qEnvironmentVariable("VELQUOR_BIN_DIR") + "/velquor-cli", m_arguments); }
 
     QStringList numbers;
     QStringList errors;
@@ -76,8 +73,9 @@ private slots:
             const QSqlDatabase db = (*session)->db();
             testing::execOrFail(db, "INSERT INTO cust (fatherid, 客户名称) VALUES (0, '华强电子')");
             for (double weight : {5.0, 0.0, 7.0})
-                testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 名称, 数量) VALUES ('华强电子', '电子产品', ?)",
-                                    {weight});
+                testing::execOrFail(
+                    db, "INSERT INTO cust_sp (客户名称, 名称, 数量) VALUES ('华强电子', '电子产品', ?)",
+                    {weight});
         }
         const QStringList arguments = {"issue", "华强电子", "--data-dir", dir.path()};
         IssueRunner first(arguments, 50), second(arguments, 50);
@@ -93,7 +91,8 @@ private slots:
         second.start();
         loop.exec();
         QCOMPARE(running, 0);
-        QVERIFY2(first.errors.isEmpty() && second.errors.isEmpty(), qPrintable((first.errors + second.errors).join('\n')));
+        QVERIFY2(first.errors.isEmpty() && second.errors.isEmpty(),
+                 qPrintable((first.errors + second.errors).join('\n')));
 
         const QStringList numbers = first.numbers + second.numbers;
         QCOMPARE(QSet<QString>(numbers.cbegin(), numbers.cend()).size(), 100);
@@ -102,8 +101,9 @@ private slots:
         const QSqlDatabase db = (*session)->db();
         QCOMPARE(testing::scalarOrFail(db, "SELECT count(DISTINCT 送货单号) FROM shd").toInt(), 100);
         for (const QString &number : numbers)
-            QCOMPARE(testing::scalarOrFail(db, "SELECT group_concat(id, ',') FROM (SELECT id FROM shdsp "
-                                               "WHERE 送货单号 = ? ORDER BY id)",
+            QCOMPARE(testing::scalarOrFail(db,
+                                           "SELECT group_concat(id, ',') FROM (SELECT id FROM shdsp "
+                                           "WHERE 送货单号 = ? ORDER BY id)",
                                            {number})
                          .toString(),
                      QString("1,3"));

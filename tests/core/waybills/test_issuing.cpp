@@ -17,19 +17,23 @@ const QString shipper = "华强电子";
 /// lines of the given chargeable weights (ids 1, 2, ...), and the profile switches.
 struct Fixture
 {
-    explicit Fixture(int counter = 7, QList<double> weights = {5, 0}, bool append = false, bool cleanUp = false)
+    explicit Fixture(int counter = 7, QList<double> weights = {5, 0}, bool append = false,
+                     bool cleanUp = false)
         : t(QDate(2024, 5, 1)), db(t.session->db())
     {
         testing::execOrFail(db, "UPDATE 销货单位 SET 月天格式 = '每天从1开始', 是否追加 = ?, 是否删除 = ?",
                             {append, cleanUp});
         QVERIFY(t.session->reloadProfile());
         testing::execOrFail(db, "UPDATE djno SET 送货单日期 = '20240501', 送货单号 = ?", {counter});
-        testing::execOrFail(db, "INSERT INTO cust (fatherid, 客户名称, 收货人, 航空运费, 预付) VALUES (0, ?, '旧收货人', 99, 0)",
-                            {shipper});
+        testing::execOrFail(
+            db,
+            "INSERT INTO cust (fatherid, 客户名称, 收货人, 航空运费, 预付) VALUES (0, ?, '旧收货人', 99, 0)",
+            {shipper});
         for (double w : weights)
-            testing::execOrFail(db,
-                                "INSERT INTO cust_sp (客户名称, 名称, 数量, 售价, 金额, 条码) VALUES (?, '电子产品', ?, 2, ?, 'BC')",
-                                {shipper, w, w * 2});
+            testing::execOrFail(
+                db,
+                "INSERT INTO cust_sp (客户名称, 名称, 数量, 售价, 金额, 条码) VALUES (?, '电子产品', ?, 2, ?, 'BC')",
+                {shipper, w, w * 2});
     }
 
     DraftSnapshot draft(const QString &printDate = "2024年05月01日") const
@@ -37,8 +41,9 @@ struct Fixture
         DraftSnapshot d;
         d.shipperName = shipper;
         d.printDate = printDate;
-        d.boxes = {{"收货人", "北京电子城"}, {"收货地址", "北京海淀"}, {"收货邮编", "100080"}, {"收货电话", "010-1"},
-                   {"航空运费", "10"}, {"燃油附加费", ""}, {"总金额", "10"}, {"日期1", ""}};
+        d.boxes = {
+            {"收货人", "北京电子城"}, {"收货地址", "北京海淀"}, {"收货邮编", "100080"}, {"收货电话", "010-1"},
+            {"航空运费", "10"},       {"燃油附加费", ""},       {"总金额", "10"},       {"日期1", ""}};
         return d;
     }
 
@@ -89,14 +94,21 @@ private slots:
         QTest::addColumn<QString>("counterAfter");
         QTest::addColumn<QString>("next");
         QTest::newRow("shown number agrees with the counter")
-            << "202405010007" << 7 << QStringList() << "202405010007" << "20240501:8" << "202405010008";
+            << "202405010007" << 7 << QStringList() << "202405010007"
+            << "20240501:8"
+            << "202405010008";
         QTest::newRow("counter moved on since the number was shown")
-            << "202405010007" << 9 << QStringList() << "202405010009" << "20240501:10" << "202405010010";
+            << "202405010007" << 9 << QStringList() << "202405010009"
+            << "20240501:10"
+            << "202405010010";
         QTest::newRow("number already in the register is passed over")
-            << "202405010009" << 9 << QStringList{"202405010009", "202405010010"} << "202405010011" << "20240501:12"
+            << "202405010009" << 9 << QStringList{"202405010009", "202405010010"} << "202405010011"
+            << "20240501:12"
             << "202405010012";
         QTest::newRow("shown number of an earlier day keeps its sequence")
-            << "202404300007" << 2 << QStringList() << "202404300007" << "20240501:2" << "202405010002";
+            << "202404300007" << 2 << QStringList() << "202404300007"
+            << "20240501:2"
+            << "202405010002";
     }
     void number()
     {
@@ -115,7 +127,8 @@ private slots:
         QCOMPARE(outcome.number, issued);
         QCOMPARE(*outcome.next, next);
         QCOMPARE(f.djno(), counterAfter);
-        QCOMPARE(f.count("SELECT count(*) FROM shd WHERE 送货单号 = ? AND 客户名称 = ?", {issued, shipper}), 1);
+        QCOMPARE(f.count("SELECT count(*) FROM shd WHERE 送货单号 = ? AND 客户名称 = ?", {issued, shipper}),
+                 1);
         QCOMPARE(lineIds(f, issued), QStringList{"1"});
     }
 
@@ -155,9 +168,10 @@ private slots:
         QTest::addColumn<QString>("printDate");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("status");
-        QTest::newRow("年月日 print date, printed") << "2024年05月03日" << int(IssueKind::Printed) << "已打印";
-        QTest::newRow("short date, later") << text::formatShortDate(QDate(2024, 5, 3)) << int(IssueKind::Later)
-                                           << "未打印";
+        QTest::newRow("年月日 print date, printed")
+            << "2024年05月03日" << int(IssueKind::Printed) << "已打印";
+        QTest::newRow("short date, later")
+            << text::formatShortDate(QDate(2024, 5, 3)) << int(IssueKind::Later) << "未打印";
         QTest::newRow("ISO date, later") << "2024-05-03" << int(IssueKind::Later) << "未打印";
     }
     void header()
@@ -197,17 +211,32 @@ private slots:
         QTest::addColumn<QString>("column"); // box or line:column to spoil; empty: remove the draft lines
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no draft lines") << "" << "" << "空运货物不能为空!";
-        QTest::newRow("bad print date") << "kpdate" << "2024年13月01日" << "“2024年13月01日”不是有效的日期";
-        QTest::newRow("bad flight date") << "日期1" << "5月" << "“5月”不是有效的日期";
-        QTest::newRow("bad issue date") << "填开日期" << "2024-02-30" << "“2024-02-30”不是有效的日期";
-        QTest::newRow("bad charge") << "地面运费" << "1e" << text::notANumberMessage("1e");
-        QTest::newRow("year below 1") << "日期1" << "-2026-01-01" << "“-2026-01-01”不是有效的日期";
-        QTest::newRow("full-width digits in a line") << "line:数量" << "１２"
+        QTest::newRow("no draft lines") << ""
+                                        << ""
+                                        << "空运货物不能为空!";
+        QTest::newRow("bad print date") << "kpdate"
+                                        << "2024年13月01日"
+                                        << "“2024年13月01日”不是有效的日期";
+        QTest::newRow("bad flight date") << "日期1"
+                                         << "5月"
+                                         << "“5月”不是有效的日期";
+        QTest::newRow("bad issue date") << "填开日期"
+                                        << "2024-02-30"
+                                        << "“2024-02-30”不是有效的日期";
+        QTest::newRow("bad charge") << "地面运费"
+                                    << "1e" << text::notANumberMessage("1e");
+        QTest::newRow("year below 1") << "日期1"
+                                      << "-2026-01-01"
+                                      << "“-2026-01-01”不是有效的日期";
+        QTest::newRow("full-width digits in a line") << "line:数量"
+                                                     << "１２"
                                                      << "空运货物第1行：" + text::notANumberMessage("１２");
-        QTest::newRow("infinite line charge") << "line:金额" << "inf"
+        QTest::newRow("infinite line charge") << "line:金额"
+                                              << "inf"
                                               << "空运货物第1行：" + text::notANumberMessage("inf");
-        QTest::newRow("unreadable shown number") << "shdno" << "2024050100A7" << "“00A7”不是有效的整数";
+        QTest::newRow("unreadable shown number") << "shdno"
+                                                 << "2024050100A7"
+                                                 << "“00A7”不是有效的整数";
     }
     void refusalsWriteNothing()
     {
@@ -237,7 +266,9 @@ private slots:
     void failureMidwayLeavesNothing()
     {
         Fixture f(7, {5}, true, true);
-        testing::execOrFail(f.db, "CREATE TRIGGER refuse_lines BEFORE INSERT ON shdsp BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        testing::execOrFail(
+            f.db,
+            "CREATE TRIGGER refuse_lines BEFORE INSERT ON shdsp BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         const QString before = f.footprint();
         const auto outcome = IssueWaybill(*f.t.session, f.draft(), "202405010007", IssueKind::Later);
         QVERIFY(!outcome.ok());
@@ -260,17 +291,19 @@ private slots:
     void savedDraftIssuesAsStored()
     {
         Fixture f(7, {5}, true, false);
-        testing::execOrFail(f.db, "UPDATE cust SET 始发站 = '深圳', 日期1 = '2024-05-06', 日期2 = NULL, 燃油附加费 = 0.1, "
-                                  "总金额 = 99.1, 到付 = 1, 结算注意事项 = '第一行\n第二行', 收货邮编 = ''");
+        testing::execOrFail(
+            f.db, "UPDATE cust SET 始发站 = '深圳', 日期1 = '2024-05-06', 日期2 = NULL, 燃油附加费 = 0.1, "
+                  "总金额 = 99.1, 到付 = 1, 结算注意事项 = '第一行\n第二行', 收货邮编 = ''");
         auto draft = snapshotFromSavedDraft(f.db, "华强电子");
         QVERIFY2(draft.ok(), qPrintable(draft.error()));
         draft->printDate = "2024年05月01日";
         const auto outcome = IssueWaybill(*f.t.session, *draft, "202405010007", IssueKind::Later);
         QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
         for (const schema::Column &c : schema::headerColumns()) {
-            const QString sameValue = QString("SELECT count(*) FROM cust, shd WHERE shd.送货单号 = ? AND "
-                                              "(cust.\"%1\" IS shd.\"%1\" OR (cust.\"%1\" IS NULL AND shd.\"%1\" = 0))")
-                                          .arg(c.name);
+            const QString sameValue =
+                QString("SELECT count(*) FROM cust, shd WHERE shd.送货单号 = ? AND "
+                        "(cust.\"%1\" IS shd.\"%1\" OR (cust.\"%1\" IS NULL AND shd.\"%1\" = 0))")
+                    .arg(c.name);
             QVERIFY2(f.count(sameValue, {outcome.number}) == 1, qPrintable(c.name));
         }
         // The consignee is appended under the shipper.

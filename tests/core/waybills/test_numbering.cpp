@@ -12,15 +12,16 @@ const QDate day(2024, 5, 1);
 
 /// Sets the numbering mode and the djno row (none when `counterPrefix` is null) and adds waybills,
 /// each "number" (dated today) or "number@yyyy-MM-dd".
-void prepare(testing::TempSession &t, const QString &mode, const QString &custom, const QString &counterPrefix,
-             int counter, const QStringList &waybills)
+void prepare(testing::TempSession &t, const QString &mode, const QString &custom,
+             const QString &counterPrefix, int counter, const QStringList &waybills)
 {
     const QSqlDatabase db = t.session->db();
     testing::execOrFail(db, "UPDATE 销货单位 SET 月天格式 = ?, 自定格式 = ?", {mode, custom});
     QVERIFY(t.session->reloadProfile().ok());
     testing::execOrFail(db, "DELETE FROM djno");
     if (!counterPrefix.isNull())
-        testing::execOrFail(db, "INSERT INTO djno (送货单日期, 送货单号) VALUES (?, ?)", {counterPrefix, counter});
+        testing::execOrFail(db, "INSERT INTO djno (送货单日期, 送货单号) VALUES (?, ?)",
+                            {counterPrefix, counter});
     for (const QString &w : waybills) {
         const QStringList parts = w.split(u'@');
         const QString date = parts.size() > 1 ? parts[1] : t.session->today().toString(Qt::ISODate);
@@ -30,7 +31,9 @@ void prepare(testing::TempSession &t, const QString &mode, const QString &custom
 
 QString djno(const QSqlDatabase &db)
 {
-    return testing::scalarOrFail(db, "SELECT group_concat('[' || 送货单日期 || ']' || 送货单号, ';') FROM djno").toString();
+    return testing::scalarOrFail(db,
+                                 "SELECT group_concat('[' || 送货单日期 || ']' || 送货单号, ';') FROM djno")
+        .toString();
 }
 
 } // namespace
@@ -50,47 +53,69 @@ private slots:
         QTest::addColumn<QString>("counterAfter");
 
         const QString byDay = "每天从1开始", byMonth = "每月从1开始", custom = "自定格式";
-        QTest::newRow("new day restarts at 1") << byDay << "" << "20240430" << 17 << QStringList()
-                                               << "202405010001" << "[20240501]1";
-        QTest::newRow("month carries the counter over") << byMonth << "" << "202405" << 12 << QStringList()
-                                                        << "2024050012" << "[202405]12";
+        QTest::newRow("new day restarts at 1") << byDay << ""
+                                               << "20240430" << 17 << QStringList() << "202405010001"
+                                               << "[20240501]1";
+        QTest::newRow("month carries the counter over") << byMonth << ""
+                                                        << "202405" << 12 << QStringList() << "2024050012"
+                                                        << "[202405]12";
         QTest::newRow("follows today's highest above the counter")
-            << byDay << "" << "20240501" << 5 << QStringList{"202405010003", "202405010008"} << "202405010009"
+            << byDay << ""
+            << "20240501" << 5 << QStringList{"202405010003", "202405010008"} << "202405010009"
             << "[20240501]9";
         QTest::newRow("follows today's highest below the counter")
-            << byDay << "" << "20240501" << 9 << QStringList{"202405010004"} << "202405010005" << "[20240501]5";
+            << byDay << ""
+            << "20240501" << 9 << QStringList{"202405010004"} << "202405010005"
+            << "[20240501]5";
         QTest::newRow("a waybill of another print date does not count")
-            << byDay << "" << "20240501" << 3 << QStringList{"202405010009@2024-04-30"} << "202405010003"
+            << byDay << ""
+            << "20240501" << 3 << QStringList{"202405010009@2024-04-30"} << "202405010003"
             << "[20240501]3";
         QTest::newRow("passes over a number printed for another day")
-            << byDay << "" << "20240501" << 3 << QStringList{"202405010002", "202405010003@2024-05-02"}
-            << "202405010004" << "[20240501]4";
+            << byDay << ""
+            << "20240501" << 3 << QStringList{"202405010002", "202405010003@2024-05-02"} << "202405010004"
+            << "[20240501]4";
         for (int n : {9, 10, 999, 1000, 9999})
             QTest::newRow(qPrintable(QString("sequence %1").arg(n)))
-                << custom << "KY" << "KY" << n << QStringList() << "KY" + QString::number(n).rightJustified(4, u'0')
+                << custom << "KY"
+                << "KY" << n << QStringList() << "KY" + QString::number(n).rightJustified(4, u'0')
                 << QString("[KY]%1").arg(n);
-        QTest::newRow("9999 widens to 10000") << custom << "KY" << "KY" << 9999 << QStringList{"KY9999"}
-                                              << "KY10000" << "[KY]10000";
-        QTest::newRow("10005 ranks above 9999") << custom << "KY" << "KY" << 3 << QStringList{"KY9999", "KY10005"}
-                                                << "KY10006" << "[KY]10006";
+        QTest::newRow("9999 widens to 10000") << custom << "KY"
+                                              << "KY" << 9999 << QStringList{"KY9999"} << "KY10000"
+                                              << "[KY]10000";
+        QTest::newRow("10005 ranks above 9999") << custom << "KY"
+                                                << "KY" << 3 << QStringList{"KY9999", "KY10005"} << "KY10006"
+                                                << "[KY]10006";
         QTest::newRow("trailing blank of the stored prefix matches")
-            << custom << "KY" << "KY " << 3 << QStringList() << "KY0003" << "[KY ]3";
-        QTest::newRow("changed custom prefix restarts")
-            << custom << "AB" << "KY" << 7 << QStringList() << "AB0001" << "[AB]1";
+            << custom << "KY"
+            << "KY " << 3 << QStringList() << "KY0003"
+            << "[KY ]3";
+        QTest::newRow("changed custom prefix restarts") << custom << "AB"
+                                                        << "KY" << 7 << QStringList() << "AB0001"
+                                                        << "[AB]1";
         QTest::newRow("custom prefix changed back passes over its old numbers")
-            << custom << "KY" << "AB" << 5 << QStringList{"KY0001@2024-04-02", "KY0002@2024-04-03"} << "KY0003"
+            << custom << "KY"
+            << "AB" << 5 << QStringList{"KY0001@2024-04-02", "KY0002@2024-04-03"} << "KY0003"
             << "[KY]3";
-        QTest::newRow("empty mode and prefix: bare sequence") << "" << "" << "" << 4 << QStringList() << "0004"
+        QTest::newRow("empty mode and prefix: bare sequence") << ""
+                                                              << ""
+                                                              << "" << 4 << QStringList() << "0004"
                                                               << "[]4";
-        QTest::newRow("a longer prefix is another sequence")
-            << custom << "K" << "K" << 2 << QStringList{"KY0007"} << "K0002" << "[K]2";
+        QTest::newRow("a longer prefix is another sequence") << custom << "K"
+                                                             << "K" << 2 << QStringList{"KY0007"} << "K0002"
+                                                             << "[K]2";
         QTest::newRow("wildcards in the prefix are plain text")
-            << custom << "K*" << "K*" << 1 << QStringList{"KX0009"} << "K*0001" << "[K*]1";
-        QTest::newRow("empty djno gets its row") << byDay << "" << QString() << 0 << QStringList() << "202405010001"
-                                                 << "[20240501]1";
+            << custom << "K*"
+            << "K*" << 1 << QStringList{"KX0009"} << "K*0001"
+            << "[K*]1";
+        QTest::newRow("empty djno gets its row")
+            << byDay << "" << QString() << 0 << QStringList() << "202405010001"
+            << "[20240501]1";
         QTest::newRow("numbers whose tail is not all digits are ignored")
-            << byDay << "" << "20240501" << 5 << QStringList{"202405010003", "2024050100A1", "202405010005A"}
-            << "202405010004" << "[20240501]4";
+            << byDay << ""
+            << "20240501" << 5 << QStringList{"202405010003", "2024050100A1", "202405010005A"}
+            << "202405010004"
+            << "[20240501]4";
     }
     void refresh()
     {
@@ -117,10 +142,7 @@ private slots:
         QCOMPARE(djno(t.session->db()), QString("[20240501]8"));
     }
 
-    void printDateText()
-    {
-        QCOMPARE(ShowPrintDate(QDate(2024, 5, 1)), QString("2024年05月01日"));
-    }
+    void printDateText() { QCOMPARE(ShowPrintDate(QDate(2024, 5, 1)), QString("2024年05月01日")); }
 
     void todaysHighestUsesTheDateIndex()
     {
