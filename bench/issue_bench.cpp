@@ -68,13 +68,19 @@ int main(int argc, char *argv[])
     std::printf("register: %d waybills x 2 lines generated in %.0f ms\n", waybills,
                 timer.nsecsElapsed() / 1e6);
 
-    auto plan = sql::rows(db, "EXPLAIN QUERY PLAN " + numbering::highestTodayStatement(),
-                          {today.toString(Qt::ISODate), numbering::prefixPattern("20240501"), 9});
+    const dialect::Engine engine = dialect::engineOf(db);
+    auto plan = sql::rows(db,
+                          (engine == dialect::Engine::SQLite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") +
+                              numbering::highestTodayStatement(engine),
+                          QVariantList{today.toString(Qt::ISODate)} +
+                              dialect::prefixedNumberValues(engine, "20240501"));
     if (!plan)
         return stop(plan.error());
     std::printf("query plan of today's highest number:\n");
     for (const QVariantMap &row : *plan)
-        std::printf("  %s\n", qPrintable(row.value("detail").toString()));
+        std::printf(
+            "  %s\n",
+            qPrintable(row.value(engine == dialect::Engine::SQLite ? "detail" : "QUERY PLAN").toString()));
 
     Result<QString> shown = QString();
     const double refreshMs = bench::bestMs(20, [&] { shown = RefreshWaybillNumber(session); });

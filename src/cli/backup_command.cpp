@@ -20,7 +20,7 @@ Command backupCommand()
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         if (!parser.positionalArguments().isEmpty())
             return fail(QStringLiteral("usage: velquor-cli backup [--to FOLDER] [--data-dir DIR]"));
-        auto session = Session::open({dir, false, nullptr});
+        auto session = Session::open(sessionOptions(parser, dir, false));
         if (!session)
             return fail(session.error());
         const Session &s = **session;
@@ -56,7 +56,7 @@ Command restoreCommand()
         if (!kept)
             return fail(kept.error());
         // Opened once as at start-up: an older file is brought up to date now, not at the next start.
-        auto session = Session::open({folder, false, nullptr});
+        auto session = Session::open(sessionOptions(parser, folder, false));
         if (!session)
             return fail(session.error());
         if (!kept->isEmpty())

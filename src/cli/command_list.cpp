@@ -1,6 +1,7 @@
 #include "cli/backup_command.h"
 #include "cli/capitals_command.h"
 #include "cli/command.h"
+#include "cli/copy_data_command.h"
 #include "cli/import_command.h"
 #include "cli/init_command.h"
 #include "cli/issue_command.h"
@@ -17,7 +18,7 @@ QList<Command> commands()
     return {
         initCommand(),    capitalsCommand(), numberCommand(),  issueCommand(),
         printCommand(),   reportCommand(),   importCommand(),  backupCommand(),
-        restoreCommand(), registerCommand(), reindexCommand(),
+        restoreCommand(), registerCommand(), reindexCommand(), copyDataCommand(),
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/session/session.h"
+#include "support/fresh_database.h"
 
 #include <QTemporaryDir>
 
@@ -16,6 +17,7 @@ struct TempSession
     void reopen();
 
     QTemporaryDir dir;
+    TestDatabase database; ///< outlives the session, which holds a connection to it
     std::shared_ptr<FixedClock> clock;
     std::unique_ptr<Session> session;
 };
@@ -23,5 +25,8 @@ struct TempSession
 /// Runs a statement in a test and fails loudly when it does not succeed.
 void execOrFail(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
 QVariant scalarOrFail(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
+/// The first column of every row, joined by `separator` (group_concat is SQLite's alone).
+QString joinedOrFail(const QSqlDatabase &db, const QString &statement, const QString &separator,
+                     const QVariantList &args = {});
 
 } // namespace velquor::testing

@@ -3,6 +3,8 @@
 #include "core/data/dialect.h"
 #include "core/data/text_index.h"
 
+#include <algorithm>
+
 namespace velquor::schema {
 namespace {
 
@@ -188,9 +190,9 @@ QList<Table> buildTables()
     };
 }
 
-QString columnDefinition(const Column &c)
+QString columnDefinition(dialect::Engine engine, const Column &c)
 {
-    return dialect::quoteIdentifier(c.name) + u' ' + dialect::columnTypeSql(c.type);
+    return dialect::quoteIdentifier(c.name) + u' ' + dialect::columnTypeSql(engine, c.type);
 }
 
 } // namespace
@@ -244,13 +246,20 @@ QStringList requiredTables()
             QStringLiteral("shdsp"), QStringLiteral("djno"),    QStringLiteral("usertable")};
 }
 
-QStringList createStatements()
+QStringList createStatements(dialect::Engine engine)
 {
     QStringList out;
+    if (engine == dialect::Engine::PostgreSQL)
+        out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")
+            << QStringLiteral("CREATE TABLE velquor_schema (version integer NOT NULL)");
     for (const Table &t : tables()) {
         QStringList defs;
+        const bool hasId = std::any_of(t.columns.begin(), t.columns.end(),
+                                       [](const Column &c) { return c.type == T::AutoId; });
+        if (const QString key = dialect::rowKeyColumnSql(engine); !hasId && !key.isEmpty())
+            defs.append(key);
         for (const Column &c : t.columns)
-            defs.append(columnDefinition(c));
+            defs.append(columnDefinition(engine, c));
         out.append(
             QStringLiteral("CREATE TABLE %1 (%2)").arg(dialect::quoteIdentifier(t.name), defs.join(u", ")));
     }
@@ -273,11 +282,11 @@ QStringList createStatements()
         << QStringLiteral("CREATE INDEX shr_shipper ON shr(托运人)")
         << QStringLiteral("CREATE INDEX shr_consignee ON shr(收货人)");
     for (int version = 2; version <= currentVersion; ++version)
-        out += upgradeStatements(version);
+        out += upgradeStatements(engine, version);
     return out;
 }
 
-QStringList upgradeStatements(int version)
+QStringList upgradeStatements(dialect::Engine engine, int version)
 {
     switch (version) {
     case 2:
@@ -294,7 +303,7 @@ QStringList upgradeStatements(int version)
                            QStringLiteral("CREATE INDEX IF NOT EXISTS mdz_key ON mdz(目的站)"),
                            QStringLiteral("CREATE INDEX IF NOT EXISTS ddz_key ON ddz(到达站)"),
                            QStringLiteral("CREATE INDEX IF NOT EXISTS kyhb_key ON kyhb(航班)")} +
-               text_index::createStatements();
+               text_index::createStatements(engine);
     default:
         return {};
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/engine.h"
 #include "core/util/result.h"
 
 #include <QSqlDatabase>
@@ -17,8 +18,10 @@ inline const QString table = QStringLiteral("shd_fts");
 /// The shd columns it covers, in its column order.
 const QStringList &columns();
 
-/// The statements that create the table and its triggers and fill it from shd.
-QStringList createStatements();
+/// The statements that create the table and its triggers and fill it from shd. On PostgreSQL the
+/// same searches go by pg_trgm's trigram indexes on the covered columns instead, which the planner
+/// uses for the register's ILIKE conditions by itself.
+QStringList createStatements(dialect::Engine engine);
 
 /// Reads every shd row into the index again (after a file was repaired by hand, say).
 Status rebuild(const QSqlDatabase &db);
