@@ -1,6 +1,7 @@
 #include "cli/backup_command.h"
 
 #include "core/data/data_folder.h"
+#include "core/data/server_address.h"
 #include "core/maintenance/backup.h"
 #include "core/maintenance/restore.h"
 #include "core/session/session.h"
@@ -51,6 +52,19 @@ Command restoreCommand()
             return fail(QStringLiteral("usage: velquor-cli restore FILE [--data-dir DIR]"));
         const QString folder = data_folder::resolve(dir);
         const QDateTime now = SystemClock().now();
+        const Context::Options options = sessionOptions(parser, folder, false);
+        if (!database::chooseDatabase(options.database, folder).isEmpty()) {
+            // A server's data is replaced in one transaction through a connection to it.
+            auto session = Session::open(options);
+            if (!session)
+                return fail(session.error());
+            auto kept = maintenance::RestoreToServer(args[0], (*session)->db(),
+                                                     data_folder::dayBackupFolder(folder, now.date()), now);
+            if (!kept)
+                return fail(kept.error());
+            print(QDir::toNativeSeparators(*kept));
+            return 0;
+        }
         auto kept = maintenance::RestoreFrom(args[0], data_folder::databasePath(folder),
                                              data_folder::dayBackupFolder(folder, now.date()), now);
         if (!kept)

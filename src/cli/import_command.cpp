@@ -1,8 +1,7 @@
 #include "cli/import_command.h"
 
-#include "core/data/data_folder.h"
-#include "core/data/database.h"
 #include "core/refdata/spreadsheet_import.h"
+#include "core/session/session.h"
 
 namespace velquor::cli {
 
@@ -25,16 +24,10 @@ Command importCommand()
                 tables.append(t.table);
             return fail(QStringLiteral("不能导入数据表“%1”，可导入：%2").arg(args[0], tables.join(u", ")));
         }
-        const QString connection = QStringLiteral("import");
-        const QString path = data_folder::databasePath(data_folder::resolve(dir));
-        Result<ImportOutcome> outcome = Status::failure(QString());
-        {
-            auto db = database::open(path, connection, false);
-            if (!db)
-                return fail(db.error());
-            outcome = importSpreadsheet(*db, *target, args[1]);
-        }
-        database::close(connection);
+        auto session = Session::open(sessionOptions(parser, dir, false));
+        if (!session)
+            return fail(session.error());
+        const auto outcome = importSpreadsheet((*session)->db(), *target, args[1]);
         if (!outcome)
             return fail(QString(outcome.error()).replace(u'\r', u'\n'));
         print(QStringLiteral("added %1, skipped %2").arg(outcome->added).arg(outcome->skipped));

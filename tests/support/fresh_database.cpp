@@ -48,9 +48,9 @@ bool TestDatabase::onServer()
     return !serverUrl().isEmpty();
 }
 
-TestDatabase::TestDatabase()
+TestDatabase::TestDatabase(bool useServer)
 {
-    if (!onServer())
+    if (!useServer || !onServer())
         return;
     static std::atomic<int> counter = 0;
     m_name = QStringLiteral("velquor_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);

@@ -10,7 +10,8 @@ namespace velquor::testing {
 class TestDatabase
 {
 public:
-    TestDatabase();
+    /// With `useServer` false the test keeps to SQLite even when a server is there.
+    explicit TestDatabase(bool useServer = true);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;

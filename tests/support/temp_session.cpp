@@ -8,7 +8,8 @@
 
 namespace velquor::testing {
 
-TempSession::TempSession(QDate today) : clock(std::make_shared<FixedClock>(today))
+TempSession::TempSession(QDate today, Engine engine)
+    : database(engine == Engine::ThisRun), clock(std::make_shared<FixedClock>(today))
 {
     reopen();
 }

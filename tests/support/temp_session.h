@@ -12,7 +12,12 @@ namespace velquor::testing {
 /// A fresh data folder with a new data file, and a session on it at a fixed date.
 struct TempSession
 {
-    explicit TempSession(QDate today = QDate(2024, 5, 1));
+    enum class Engine
+    {
+        ThisRun, ///< the server of VELQUOR_TEST_DATABASE when there is one, else SQLite
+        SQLite,  ///< the data file, always
+    };
+    explicit TempSession(QDate today = QDate(2024, 5, 1), Engine engine = Engine::ThisRun);
     /// Closes the session and opens the same folder again (as a restart would).
     void reopen();
 

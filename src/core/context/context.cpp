@@ -63,7 +63,9 @@ Status Context::reopenData(const std::function<Status()> &whileClosed)
     // The background check of the pages holds a connection of its own: it ends first. A damaged
     // current file is no reason to stop, it is what a restore may mend.
     [[maybe_unused]] const Status current = fileCheck();
-    db().close();
+    // A file is swapped while nobody holds it; a server's data is replaced through the connection.
+    if (!onServer())
+        db().close();
     const Status outcome = whileClosed ? whileClosed() : Status::success();
     if (Status st = database::reopen(m_connection); !st)
         return outcome ? st : Status::failure(outcome.error() + u'\n' + st.error());

@@ -72,7 +72,8 @@ protected:
     /// Resolves the data folder, opens (or creates) its data file, refusing one that fails its
     /// check, and reads the company profile.
     [[nodiscard]] Status openData(const Options &options);
-    /// Closes the data connection, runs `whileClosed` (a restore replacing the data file), opens
+    /// Closes the data connection (kept open on a server, where `whileClosed` uses it), runs
+    /// `whileClosed` (a restore replacing the data), opens
     /// the file again as at start-up and reads the profile and the user again: the user is kept
     /// when still present and cleared (rowId 0) otherwise. Returns `whileClosed`'s failure, or the
     /// reopening's; the connection is open again afterwards unless the reopening failed.

@@ -47,8 +47,10 @@ Result<QSqlQuery> run(const QSqlDatabase &db, const QString &statement, const QV
     }
     if (!query.prepare(statement))
         return failed(db, query);
+    // Booleans are stored as 0/1 on both engines; PostgreSQL would take a bound bool for its
+    // boolean type and refuse it in a number column.
     for (const QVariant &arg : args)
-        query.addBindValue(arg);
+        query.addBindValue(arg.typeId() == QMetaType::Bool ? QVariant(arg.toBool() ? 1 : 0) : arg);
     if (!query.exec())
         return failed(db, query);
     return query;

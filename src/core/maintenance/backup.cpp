@@ -77,6 +77,17 @@ private:
 
 } // namespace
 
+Status writeServerSnapshot(const QSqlDatabase &server, const QString &target, Steps &steps)
+{
+    auto staged = Staging::fromServer(server);
+    if (!staged)
+        return staged.status();
+    sqlite3 *source = sqlite::handleOf((*staged)->db());
+    if (!source)
+        return Status::failure(QStringLiteral("临时数据文件没有打开"));
+    return writeCopy(source, target, steps).status();
+}
+
 Result<LastBackup> readLastBackup(const QSqlDatabase &db)
 {
     auto rows = sql::rows(db, QStringLiteral("SELECT bk_time, bk_path FROM bktime ORDER BY rowid LIMIT 1"));
