@@ -3,6 +3,8 @@
 //   velquor-screenshots <folder>      (scripts/screenshots runs it headless)
 // A window joins the guide with one row in shots() below.
 #include "app/dialogs/dialogs.h"
+#include "app/help/guide.h"
+#include "app/help/help_viewer.h"
 #include "app/print/calibration_dialog.h"
 #include "app/print/print_preview_dialog.h"
 #include "app/print/waybill_designer.h"
@@ -14,13 +16,16 @@
 #include "app/shell/startup.h"
 #include "core/reports/report_columns.h"
 #include "core/session/session.h"
+#include "core/util/text.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -90,11 +95,28 @@ struct Shot
 StatisticsWindow &report(Studio &s, reports::ReportKind kind, int page)
 {
     StatisticsWindow &w = s.main.statistics();
+    w.resize(1280, 800);
+    w.show();
     w.setKind(kind);
+    // The sample's year, as a user would type it.
+    const QDate today = s.session.today();
+    w.findChild<QLineEdit *>(QStringLiteral("fedit"))
+        ->setText(QDate(today.year(), 1, 1).toString(text::shortDateFormat()));
+    w.findChild<QLineEdit *>(QStringLiteral("tedit"))->setText(today.toString(text::shortDateFormat()));
     w.RunReport();
     w.findChild<QTabWidget *>()->setCurrentIndex(page);
     w.resize(1280, 800);
     return w;
+}
+
+QWidget *guideViewer()
+{
+    auto *viewer = new help::HelpViewer;
+    QUrl url = QUrl::fromLocalFile(help::guidePath());
+    url.setFragment(QStringLiteral("login"));
+    viewer->setSource(url);
+    viewer->resize(900, 600);
+    return viewer;
 }
 
 QList<Shot> shots()
@@ -133,6 +155,7 @@ QList<Shot> shots()
         {"backup.png", [](Studio &s) -> QWidget * { return s.main.openBackup(), nullptr; }},
         {"restore.png", [](Studio &s) -> QWidget * { return s.main.openRestore(), nullptr; }},
         {"about.png", [](Studio &s) -> QWidget * { return s.main.openAbout(), nullptr; }},
+        {"help.png", [](Studio &) -> QWidget * { return guideViewer(); }},
     };
 }
 
@@ -140,7 +163,6 @@ bool save(QWidget *window, const QString &path)
 {
     if (window->isWindow()) {
         window->show();
-        window->raise();
     }
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
