@@ -40,6 +40,16 @@ Status upgrade(const QSqlDatabase &db)
         WriteTransaction tx(db);
         if (Status st = tx.begin(); !st)
             return st;
+        // Another copy of the program may have upgraded the data while this one waited for the lock
+        // (on a server, the version table's lock, which BEGIN alone does not take).
+        if (engine == dialect::Engine::PostgreSQL)
+            if (Status st = sql::exec(db, QStringLiteral("LOCK TABLE velquor_schema IN EXCLUSIVE MODE")); !st)
+                return st;
+        auto now = readVersion(db);
+        if (!now)
+            return now.status();
+        if (*now >= version)
+            continue;
         for (const QString &statement : schema::upgradeStatements(engine, version))
             if (Status st = sql::exec(db, statement); !st)
                 return Status::failure(QStringLiteral("数据文件升级失败：%1").arg(st.error()));
