@@ -60,12 +60,20 @@ int measure(const Session &session, const QDate &today, int issues)
     QElapsedTimer timer;
     timer.start();
     const dialect::Engine engine = dialect::engineOf(db);
+    QVariantList values = QVariantList{today.toString(Qt::ISODate)} +
+                          dialect::prefixedNumberValues(engine, QStringLiteral("20240501"));
+    QString explained = numbering::highestTodayStatement(engine);
+    if (engine == dialect::Engine::PostgreSQL) {
+        // PostgreSQL does not prepare EXPLAIN: the bench's own values go in as literals.
+        for (const QVariant &v : values)
+            explained.replace(explained.indexOf(u'?'), 1, u'\'' + v.toString() + u'\'');
+        values.clear();
+    }
     auto plan = sql::rows(db,
                           (engine == dialect::Engine::SQLite ? QStringLiteral("EXPLAIN QUERY PLAN ")
                                                              : QStringLiteral("EXPLAIN ")) +
-                              numbering::highestTodayStatement(engine),
-                          QVariantList{today.toString(Qt::ISODate)} +
-                              dialect::prefixedNumberValues(engine, QStringLiteral("20240501")));
+                              explained,
+                          values);
     if (!plan)
         return stop(plan.error());
     std::printf("query plan of today's highest number:\n");
@@ -142,7 +150,7 @@ int main(int argc, char *argv[])
     timer.restart();
     if (Status st = maintenance::copyData(db, (*onServer)->db(), true); !st)
         return stop(st.error());
-    if (Status st = sql::exec((*onServer)->db(), QStringLiteral("ANALYZE")); !st)
+    if (Status st = sql::exec((*onServer)->db(), QStringLiteral("ANALYZE shd, shdsp, cust, cust_sp")); !st)
         return stop(st.error());
     std::printf("copied into %s in %.0f ms\n", qPrintable((*onServer)->serverDescription()),
                 timer.nsecsElapsed() / 1e6);

@@ -372,7 +372,7 @@ void copyToServer(const QString &dataDir, const QString &url)
         auto server = database::openServer(*address, QStringLiteral("bench-server"), true);
         check(server.status());
         check(maintenance::copyData(*file, *server, true));
-        check(sql::exec(*server, QStringLiteral("ANALYZE")));
+        check(sql::exec(*server, QStringLiteral("ANALYZE shd, shdsp, cust, cust_sp")));
     }
     database::close(QStringLiteral("bench-file"));
     database::close(QStringLiteral("bench-server"));

@@ -65,7 +65,8 @@ Status upgrade(const QSqlDatabase &db)
             engine == dialect::Engine::SQLite
                 ? QStringList{QStringLiteral("PRAGMA analysis_limit = 1000"), QStringLiteral("ANALYZE"),
                               QStringLiteral("PRAGMA analysis_limit = 0")}
-                : QStringList{QStringLiteral("ANALYZE")};
+                : QStringList{
+                      QStringLiteral("ANALYZE shd, shdsp")}; // the shared catalogs are the superuser's
         for (const QString &statement : statements)
             if (Status st = sql::exec(db, statement); !st)
                 return st;
