@@ -10,10 +10,7 @@
 namespace velquor {
 namespace {
 
-constexpr int pageSize = 100;
-constexpr int pagesKept = 12;
-/// Pages from this one on are read by row key: an offset that deep costs a scan of its own.
-constexpr int firstKeyedPage = 10;
+constexpr int pageSize = PagedRows::pageSize;
 
 schema::ColumnType typeOf(const QString &column)
 {
@@ -122,7 +119,8 @@ const QList<GridColumn> &RegisterList::columns()
 }
 
 RegisterList::RegisterList(const Context &context, QObject *parent)
-    : TableModel(columns(), parent), m_context(context)
+    : TableModel(columns(), parent), m_context(context),
+      m_rows([this] { return m_context.db(); }, [this](const QString &message) { emit readFailed(message); })
 {
     m_statement = register_statements::all();
 }
@@ -185,17 +183,8 @@ Status RegisterList::load(const RegisterStatement &statement)
     }
     beginResetModel();
     m_open = true;
-    m_rows = content->rows;
     m_total = content->total;
-    m_pages.clear();
-    m_recent.clear();
-    m_keys.clear();
-    m_keysRead = false;
-    m_failureReported = false;
-    for (int i = 0; i < content->pages.size(); ++i) {
-        m_pages.insert(i, content->pages[i]);
-        m_recent.append(i);
-    }
+    m_rows.open(pagedStatement(), content->rows, content->pages, content->whole);
     endResetModel();
     emit reloaded();
     return Status::success();
@@ -224,7 +213,7 @@ Result<RegisterList::Content> RegisterList::smallListContent() const
         if (++content.rows > fewRows)
             return Content{};
         if (content.pages.isEmpty() || content.pages.last().size() == pageSize)
-            content.pages.append(Page());
+            content.pages.append(PagedRows::Page());
         QVariantList row;
         row.reserve(width);
         for (int c = 0; c < width; ++c)
@@ -233,13 +222,14 @@ Result<RegisterList::Content> RegisterList::smallListContent() const
         content.pages.last().append(row);
     }
     content.complete = true;
+    content.whole = true;
     return content;
 }
 
 Result<RegisterList::Content> RegisterList::largeListContent() const
 {
     // Many rows: the first screen in the statement's order, the count and footer from one aggregate.
-    auto first = readByOffset(0);
+    auto first = PagedRows::readByOffset(m_context.db(), pagedStatement(), 0);
     if (!first)
         return first.status();
     auto query =
@@ -255,102 +245,20 @@ Result<RegisterList::Content> RegisterList::largeListContent() const
     return content;
 }
 
-const RegisterList::Page *RegisterList::page(int index) const
-{
-    if (auto it = m_pages.constFind(index); it != m_pages.constEnd()) {
-        m_recent.removeOne(index);
-        m_recent.append(index);
-        return &*it;
-    }
-    auto rows = index < firstKeyedPage ? readByOffset(index) : readByKey(index);
-    if (!rows) {
-        if (!m_failureReported) {
-            m_failureReported = true;
-            emit const_cast<RegisterList *>(this)->readFailed(rows.error());
-        }
-        return nullptr;
-    }
-    if (m_recent.size() >= pagesKept)
-        m_pages.remove(m_recent.takeFirst());
-    m_recent.append(index);
-    return &*m_pages.insert(index, *rows);
-}
-
-Result<RegisterList::Page> RegisterList::readByOffset(int index) const
-{
-    QVariantList values = m_statement.values;
-    values << pageSize << qint64(index) * pageSize;
-    auto query = sql::run(
-        m_context.db(), m_statement.select(selectedColumns()) + QStringLiteral(" LIMIT ? OFFSET ?"), values);
-    if (!query)
-        return query.status();
-    Page rows;
-    const int width = int(columns().size());
-    while (query->next()) {
-        QVariantList row;
-        row.reserve(width);
-        for (int c = 0; c < width; ++c)
-            row.append(query->value(c));
-        rows.append(row);
-    }
-    return rows;
-}
-
-Result<RegisterList::Page> RegisterList::readByKey(int index) const
+PagedRows::Statement RegisterList::pagedStatement() const
 {
     const QString key = dialect::rowId(QStringLiteral("shd"));
-    if (!m_keysRead) {
-        auto query = sql::run(m_context.db(), m_statement.select(key), m_statement.values);
-        if (!query)
-            return query.status();
-        while (query->next())
-            m_keys.append(query->value(0).toLongLong());
-        m_keysRead = true;
-    }
-    const QList<qint64> wanted = m_keys.mid(qsizetype(index) * pageSize, pageSize);
-    if (wanted.isEmpty())
-        return Page();
-    QVariantList values;
-    for (qint64 k : wanted)
-        values.append(k);
-    QStringList marks(wanted.size(), QStringLiteral("?"));
-    auto query = sql::run(m_context.db(),
-                          QStringLiteral("SELECT ") + key + QStringLiteral(", ") + selectedColumns() +
-                              QStringLiteral(" FROM shd WHERE ") + key + QStringLiteral(" IN (") +
-                              marks.join(QStringLiteral(", ")) + u')',
-                          values);
-    if (!query)
-        return query.status();
-    const int width = int(columns().size());
-    QHash<qint64, QVariantList> byKey;
-    while (query->next()) {
-        QVariantList row;
-        row.reserve(width);
-        for (int c = 0; c < width; ++c)
-            row.append(query->value(c + 1));
-        byKey.insert(query->value(0).toLongLong(), row);
-    }
-    // A waybill found by several goods lines is listed once per line; one deleted meanwhile shows empty.
-    Page rows;
-    for (qint64 k : wanted)
-        rows.append(byKey.value(k, QVariantList(width)));
-    return rows;
+    // A waybill found by several goods lines is listed once per line.
+    return {m_statement.select(selectedColumns()), m_statement.select(key),
+            QStringLiteral("SELECT ") + key + QStringLiteral(", ") + selectedColumns() +
+                QStringLiteral(" FROM shd WHERE ") + key + QStringLiteral(" IN (%1)"),
+            m_statement.values, int(columns().size())};
 }
 
 QVariant RegisterList::value(int row, const QString &name) const
 {
     const int column = columnIndex(name);
-    if (row < 0 || row >= m_rows)
-        return {};
     return cell(row, column);
-}
-
-QVariant RegisterList::cell(int row, int column) const
-{
-    const Page *rows = page(row / pageSize);
-    if (!rows || row % pageSize >= rows->size())
-        return {};
-    return rows->at(row % pageSize).at(column);
 }
 
 QString RegisterList::numberAt(int row) const

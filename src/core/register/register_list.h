@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/model/paged_rows.h"
 #include "core/model/table_model.h"
 #include "core/register/register_statement.h"
 #include "core/util/result.h"
 
-#include <QHash>
 #include <QList>
 #include <QVariant>
 
@@ -66,21 +66,19 @@ signals:
     void readFailed(const QString &message);
 
 private:
-    int rows() const override { return m_rows; }
-    QVariant cell(int row, int column) const override;
+    int rows() const override { return m_rows.rowCount(); }
+    QVariant cell(int row, int column) const override { return m_rows.value(row, column); }
     QVariant editValue(int row, int column) const override { return cell(row, column); }
-    using Page = QList<QVariantList>;
-    const Page *page(int index) const;
-    Result<Page> readByOffset(int index) const;
-    Result<Page> readByKey(int index) const;
     /// What a statement lists: its row count, its sum of 总金额 and the pages read with it.
     struct Content
     {
         bool complete = false;
+        bool whole = false; ///< the pages hold every row
         int rows = 0;
         double total = 0;
-        QList<Page> pages;
+        QList<PagedRows::Page> pages;
     };
+    PagedRows::Statement pagedStatement() const;
     Status load(const RegisterStatement &statement);
     Result<Content> smallListContent() const;
     Result<Content> largeListContent() const;
@@ -88,15 +86,10 @@ private:
     const Context &m_context;
     RegisterStatement m_statement;
     bool m_open = false;
-    int m_rows = 0;
+    PagedRows m_rows;
     double m_total = 0;
     int m_sortColumn = -1;
     bool m_sortDescending = true;
-    mutable QHash<int, Page> m_pages;
-    mutable QList<int> m_recent;  ///< page indexes, most recently used last
-    mutable QList<qint64> m_keys; ///< row key of every listed row, once a deep page was read
-    mutable bool m_keysRead = false;
-    mutable bool m_failureReported = false;
 };
 
 } // namespace velquor
