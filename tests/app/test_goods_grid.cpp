@@ -1,9 +1,8 @@
 #include "app/drafting/goods_grid.h"
-#include "app/shell/login_dialog.h"
-#include "app/shell/main_window.h"
 #include "core/drafting/draft_lines.h"
 #include "core/drafting/shipper_tree.h"
 #include "core/session/session.h"
+#include "support/main_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
@@ -29,20 +28,7 @@ struct GridFixture
         testing::execOrFail(db,
                             "INSERT INTO cust_sp (客户名称, 商品编号, 名称, 单位, 数量, 售价, 金额) VALUES "
                             "('Acme', '6204', '服装', 'N', 10, 3, 30)");
-        dialogs.onExec = [](QDialog *d) {
-            if (auto *login = qobject_cast<LoginDialog *>(d)) {
-                login->chooseUser(0);
-                login->logIn();
-            }
-            return d->result();
-        };
-        window = std::make_unique<MainWindow>(*t.session, dialogs);
-        if (!window->start())
-            qFatal("login failed");
-        window->resize(1400, 900);
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("the window did not become active");
+        window = testing::openMainWindow(*t.session, dialogs, QSize(1400, 900));
         grid = window->findChild<GoodsGrid *>("hgrid");
         grid->setFocus();
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/model/table_model.h"
-#include "core/register/outcome.h"
+#include "core/util/outcome.h"
 
 #include <QList>
 #include <QVariant>
