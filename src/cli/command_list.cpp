@@ -4,6 +4,7 @@
 #include "cli/import_command.h"
 #include "cli/init_command.h"
 #include "cli/issue_command.h"
+#include "cli/labels_command.h"
 #include "cli/number_command.h"
 #include "cli/print_command.h"
 #include "cli/report_command.h"
@@ -13,8 +14,8 @@ namespace velquor::cli {
 QList<Command> commands()
 {
     return {
-        initCommand(),   capitalsCommand(), numberCommand(), issueCommand(),   printCommand(),
-        reportCommand(), importCommand(),   backupCommand(), restoreCommand(),
+        initCommand(),   capitalsCommand(), numberCommand(), issueCommand(),  printCommand(),
+        labelsCommand(), reportCommand(),   importCommand(), backupCommand(), restoreCommand(),
     };
 }
 
