@@ -67,10 +67,10 @@ private slots:
         count->setFocus();
         typeText(typed);
         QCOMPARE(count->text(), typed);
-        // Alt+P, the button's accelerator, from the count box.
+        // Alt+P, the button's accelerator, from the count box; the button clicks a moment later.
         QTest::keyClick(count, Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(dialogs.messages.size() + dialogs.printed.size(), 1);
         if (message.isEmpty()) {
-            QVERIFY(dialogs.messages.isEmpty());
             QCOMPARE(dialogs.printed.size(), 1);
             QCOMPARE(dialogs.printed[0].title, u"商品条码 0012"_s);
             QVERIFY(dialogs.printed[0].pdf.startsWith("%PDF"));
