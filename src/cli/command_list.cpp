@@ -7,6 +7,8 @@
 #include "cli/labels_command.h"
 #include "cli/number_command.h"
 #include "cli/print_command.h"
+#include "cli/register_command.h"
+#include "cli/reindex_command.h"
 #include "cli/report_command.h"
 
 namespace velquor::cli {
@@ -14,8 +16,9 @@ namespace velquor::cli {
 QList<Command> commands()
 {
     return {
-        initCommand(),   capitalsCommand(), numberCommand(), issueCommand(),  printCommand(),
-        labelsCommand(), reportCommand(),   importCommand(), backupCommand(), restoreCommand(),
+        initCommand(),   capitalsCommand(), numberCommand(),   issueCommand(),
+        printCommand(),  labelsCommand(),   reportCommand(),   importCommand(),
+        backupCommand(), restoreCommand(),  registerCommand(), reindexCommand(),
     };
 }
 
