@@ -15,6 +15,7 @@
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -129,7 +130,7 @@ GoodsWindow::GoodsWindow(Session &session, Dialogs &dialogs, QWidget *parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setFixedWidth(14);
+    m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     m_grid->setToolTip(u"从送货清单表格打开，才可以用鼠标双击选择商品！"_s);
     applyColumnTable(m_grid, GoodsList::columns());
@@ -162,6 +163,7 @@ GoodsWindow::GoodsWindow(Session &session, Dialogs &dialogs, QWidget *parent)
     m_progress->setTextVisible(false);
     m_progress->setFixedWidth(300);
     m_progress->setValue(0);
+    m_progress->hide();
     status->addPermanentWidget(m_progress);
 
     auto *layout = new QVBoxLayout(this);
@@ -402,8 +404,12 @@ void GoodsWindow::report(const QString &message)
 
 bool GoodsWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_quickAdd && event->type() == QEvent::FocusOut)
-        quickAdd();
+    // Leaving the entry runs the quick add; another window or a menu taking the keyboard does not.
+    if (watched == m_quickAdd && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            quickAdd();
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -506,12 +512,14 @@ void GoodsWindow::importGoods()
     if (path.isEmpty())
         return;
     m_progress->setValue(0);
+    m_progress->show();
     const auto outcome = importSpreadsheet(m_session.db(), *findImportTarget(u"sp"_s), path,
                                            [this](qint64 done, qint64 total) {
                                                m_progress->setMaximum(int(std::max<qint64>(total, 1)));
                                                m_progress->setValue(int(done));
                                                return true;
                                            });
+    m_progress->hide();
     m_progress->setValue(0);
     if (outcome)
         m_dialogs.message(this, u"导入操作成功！"_s, u"操作提示"_s, Dialogs::Icon::Information);
