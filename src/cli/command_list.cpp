@@ -6,6 +6,8 @@
 #include "cli/issue_command.h"
 #include "cli/number_command.h"
 #include "cli/print_command.h"
+#include "cli/register_command.h"
+#include "cli/reindex_command.h"
 #include "cli/report_command.h"
 
 namespace velquor::cli {
@@ -13,8 +15,9 @@ namespace velquor::cli {
 QList<Command> commands()
 {
     return {
-        initCommand(),   capitalsCommand(), numberCommand(), issueCommand(),   printCommand(),
-        reportCommand(), importCommand(),   backupCommand(), restoreCommand(),
+        initCommand(),    capitalsCommand(), numberCommand(),  issueCommand(),
+        printCommand(),   reportCommand(),   importCommand(),  backupCommand(),
+        restoreCommand(), registerCommand(), reindexCommand(),
     };
 }
 

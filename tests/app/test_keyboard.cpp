@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 using namespace velquor;
@@ -189,7 +189,7 @@ private slots:
         auto *box = f.window->findChild<QLineEdit *>("khedit");
         box->setFocus();
         f.press(Qt::Key_Down, Qt::AltModifier);
-        auto *list = qobject_cast<QTableWidget *>(QApplication::activePopupWidget());
+        auto *list = qobject_cast<QTableView *>(QApplication::activePopupWidget());
         QVERIFY(list);
         QVERIFY(f.window->screen()->availableGeometry().contains(list->geometry()));
         QTest::keyClick(list, Qt::Key_Escape);

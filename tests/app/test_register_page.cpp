@@ -7,6 +7,7 @@
 #include "core/register/register_list.h"
 #include "core/register/waybill_lines.h"
 #include "core/session/demo_data.h"
+#include "core/util/name_order.h"
 #include "core/util/text.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
@@ -83,9 +84,17 @@ private slots:
         RegisterList &list = f.t.session->registerList();
         QCOMPARE(list.rowCount(), 8);
         QVERIFY(!f.page->currentWaybill().isEmpty());
-        f.page->findChild<QLineEdit *>("locedit")->insert("华强");
-        QCOMPARE(list.rowCount(), 2);
-        f.page->findChild<QLineEdit *>("ztedit")->insert("已");
+        // Typing waits for a pause, so that a burst of keys runs one query; Enter runs it at once.
+        auto *free = f.page->findChild<QLineEdit *>("locedit");
+        free->setFocus();
+        free->insert("华");
+        free->insert("强");
+        QCOMPARE(list.rowCount(), 8);
+        QTRY_COMPARE(list.rowCount(), 2);
+        auto *status = f.page->findChild<QLineEdit *>("ztedit");
+        status->setFocus();
+        status->insert("已");
+        QTest::keyClick(status, Qt::Key_Return);
         QCOMPARE(list.rowCount(), 1);
         QCOMPARE(list.value(0, "状态").toString(), QString("已收款"));
         // The footer shows the sum of 总金额 of the listed rows.
@@ -105,8 +114,16 @@ private slots:
         from->setDate(QDate(2024, 4, 2));
         QCOMPARE(f.page->findChild<QLineEdit *>("rqedit")->text(), text::formatShortDate(QDate(2024, 4, 2)));
         f.page->findChild<RowPickButton *>("szt")->pick(0);
-        QCOMPARE(f.page->findChild<QLineEdit *>("ztedit")->text(),
-                 testing::scalarOrFail(f.t.session->db(), "SELECT MIN(状态) FROM shd").toString());
+        QCOMPARE(f.page->findChild<QLineEdit *>("ztedit")->text(), QString("未打印"));
+        // The shippers are the names of the register, read when the list is first wanted.
+        auto *shippers = f.page->findChild<RowPickButton *>("skh");
+        const QSqlDatabase db = f.t.session->db();
+        QCOMPARE(shippers->rowCount(),
+                 testing::scalarOrFail(db, "SELECT COUNT(DISTINCT 客户名称) FROM shd").toInt());
+        QStringList names = *sql::texts(db, "SELECT DISTINCT 客户名称 FROM shd");
+        text::sortNames(names);
+        shippers->pick(0);
+        QCOMPARE(f.page->findChild<QLineEdit *>("khedit")->text(), names.first());
     }
 
     void refusalsAreShownAndChangeNothing()

@@ -1,6 +1,7 @@
 #include "app/drafting/shipper_panel.h"
 
 #include "app/dialogs/dialogs.h"
+#include "app/widgets/typing_pause.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
 #include "core/drafting/shipper_tree.h"
@@ -103,7 +104,7 @@ ShipperPanel::ShipperPanel(Session &session, Dialogs &dialogs, QWidget *parent)
 
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &ShipperPanel::onCurrentChanged);
     connect(m_tree, &QTreeWidget::itemClicked, this, &ShipperPanel::clickSelected);
-    connect(m_search, &QLineEdit::textChanged, this, &ShipperPanel::search);
+    new TypingPause(m_search, [this] { search(m_search->text()); });
 }
 
 QTreeWidget *ShipperPanel::tree() const

@@ -10,6 +10,8 @@
 #include "app/widgets/box_with_button.h"
 #include "app/widgets/footer_row.h"
 #include "app/widgets/grid_columns.h"
+#include "app/widgets/typing_pause.h"
+#include "core/refdata/pick_lists.h"
 #include "core/register/pick_lists.h"
 #include "core/register/register_list.h"
 #include "core/register/waybill_copy.h"
@@ -33,11 +35,6 @@
 
 namespace velquor {
 namespace {
-
-bool sameStatement(const RegisterStatement &a, const RegisterStatement &b)
-{
-    return a.from == b.from && a.values == b.values && a.orderBy == b.orderBy;
-}
 
 QLabel *label(const QString &text, QWidget *parent)
 {
@@ -100,7 +97,7 @@ QLineEdit *RegisterPage::addBox(QWidget *parent, const char *name, int width)
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
     box->setMinimumWidth(width);
-    connect(box, &QLineEdit::textChanged, this, &RegisterPage::applyFilter);
+    new TypingPause(box, [this] { applyFilter(); });
     return box;
 }
 
@@ -152,6 +149,7 @@ QWidget *RegisterPage::buildFilters()
     m_shipperPick = pick("skh", m_shipper);
     m_statusPick = pick("szt", m_status);
     m_paymentPick = pick("skloc", m_payment);
+    setPickSources();
     grid->addWidget(label(QStringLiteral("托运人："), panel), 1, 0);
     grid->addWidget(boxWithButton(m_shipper, m_shipperPick, panel), 1, 1);
     grid->addWidget(label(QStringLiteral("状态："), panel), 1, 2);
@@ -217,7 +215,7 @@ QWidget *RegisterPage::buildGoodsSearch()
     m_goods = new QLineEdit(strip);
     m_goods->setObjectName(QStringLiteral("sploc"));
     m_goods->setFixedWidth(220);
-    connect(m_goods, &QLineEdit::textChanged, this, &RegisterPage::searchByGoods);
+    new TypingPause(m_goods, [this] { searchByGoods(); });
     row->addWidget(m_goods);
     row->addStretch();
     return strip;
@@ -278,10 +276,6 @@ void RegisterPage::resetDates()
 void RegisterPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_pickListsRead) {
-        m_pickListsRead = true;
-        readPickLists();
-    }
     if (!m_list.isOpen()) {
         if (Status st = m_list.ensureOpen(); !st)
             m_dialogs.error(this, st.error());
@@ -292,31 +286,39 @@ void RegisterPage::showEvent(QShowEvent *event)
 
 void RegisterPage::refreshPickLists()
 {
-    // Read when the page is next shown, as at start.
-    m_pickListsRead = isVisible();
-    if (m_pickListsRead)
-        readPickLists();
+    // Read again when a list is next opened.
+    m_shipperPick->invalidate();
+    m_paymentPick->invalidate();
 }
 
-void RegisterPage::readPickLists()
+void RegisterPage::setPickSources()
 {
-    auto lists = waybill_register::readPickLists(m_session.db());
-    if (!lists) {
-        m_dialogs.error(this, lists.error());
-        return;
-    }
-    QList<QStringList> shippers;
-    for (const auto &s : lists->shippers)
-        shippers.append({s.name, s.address});
-    m_shipperPick->setRows(shippers);
+    // Read when a list is opened, never on the page's first visit: the statuses are fixed words,
+    // the shippers and payment methods come from their indexes.
     const auto single = [](const QStringList &values) {
         QList<QStringList> rows;
         for (const QString &v : values)
             rows.append({v});
         return rows;
     };
-    m_statusPick->setRows(single(lists->statuses));
-    m_paymentPick->setRows(single(lists->payments));
+    m_statusPick->setRows(single(waybill_register::statusWords()));
+    m_shipperPick->setRowSource([this] {
+        auto shippers = waybill_register::shippersWithWaybills(m_session.db());
+        QList<QStringList> rows;
+        if (!shippers) {
+            m_dialogs.error(this, shippers.error());
+            return rows;
+        }
+        for (const auto &s : *shippers)
+            rows.append({s.name, s.address});
+        return rows;
+    });
+    m_paymentPick->setRowSource([this, single] {
+        auto payments = pick_lists::paymentMethods(m_session.db());
+        if (!payments)
+            m_dialogs.error(this, payments.error());
+        return payments ? single(*payments) : QList<QStringList>();
+    });
 }
 
 QString RegisterPage::currentWaybill() const
@@ -352,8 +354,11 @@ void RegisterPage::searchByGoods()
 
 void RegisterPage::onListReloaded()
 {
+    // A waybill issued, deleted or edited may bring or take a shipper or payment method.
+    m_shipperPick->invalidate();
+    m_paymentPick->invalidate();
     // A re-read of the same rows keeps the current row; another statement starts at the top.
-    const bool same = sameStatement(m_shownStatement, m_list.statement());
+    const bool same = m_shownStatement == m_list.statement();
     m_shownStatement = m_list.statement();
     QHeaderView *header = m_grid->horizontalHeader();
     header->setSortIndicatorShown(m_list.sortColumn() >= 0);

@@ -73,7 +73,7 @@ private:
     void buildGrid();
     void connectList();
     QLineEdit *addBox(QWidget *parent, const char *name, int width);
-    void readPickLists();
+    void setPickSources();
     void onListReloaded();
     void showLines();
     void fitColumns();
@@ -105,7 +105,6 @@ private:
     RegisterStatement m_shownStatement;
     int m_shownRow = -1;
     bool m_keepLines = false;
-    bool m_pickListsRead = false;
     bool m_columnsFitted = false;
 };
 

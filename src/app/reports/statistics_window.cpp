@@ -447,13 +447,13 @@ void StatisticsWindow::resetCalendars()
 
 void StatisticsWindow::readShipperList()
 {
-    auto lists = waybill_register::readPickLists(m_session.db());
-    if (!lists) {
-        m_dialogs.error(this, lists.error());
+    auto shippers = waybill_register::shippersWithWaybills(m_session.db());
+    if (!shippers) {
+        m_dialogs.error(this, shippers.error());
         return;
     }
     QList<QStringList> rows;
-    for (const auto &s : lists->shippers)
+    for (const auto &s : *shippers)
         rows.append({s.name, s.address});
     m_shipperPick->setRows(rows);
 }

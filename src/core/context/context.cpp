@@ -13,8 +13,11 @@ Context::~Context()
 {
     if (m_pageCheck.valid())
         m_pageCheck.wait();
-    if (!m_connection.isEmpty())
+    if (!m_connection.isEmpty()) {
+        // Fresh statistics are an optimisation: a failure here changes nothing the user sees.
+        [[maybe_unused]] const Status optimized = database::optimize(db());
         database::close(m_connection);
+    }
 }
 
 Status Context::openData(const Options &options)

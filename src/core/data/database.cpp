@@ -1,5 +1,6 @@
 #include "core/data/database.h"
 
+#include "core/data/migrations.h"
 #include "core/data/schema.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
@@ -100,8 +101,8 @@ Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bo
         return failed.status();
     }
     Status st = configure(db, path);
-    if (st && !exists)
-        st = createSchema(db);
+    if (st)
+        st = exists ? migrations::upgrade(db) : createSchema(db);
     if (!st) {
         close(connectionName);
         if (!exists)
@@ -109,6 +110,16 @@ Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bo
         return st;
     }
     return db;
+}
+
+Status optimize(const QSqlDatabase &db)
+{
+    // A sampled analysis, so that a large file that has never been analysed does not hold the close.
+    for (const char *statement :
+         {"PRAGMA analysis_limit = 1000", "PRAGMA optimize", "PRAGMA analysis_limit = 0"})
+        if (Status st = sql::exec(db, QString::fromLatin1(statement)); !st)
+            return st;
+    return Status::success();
 }
 
 void close(const QString &connectionName)
@@ -135,7 +146,8 @@ Status reopen(const QString &connectionName)
         return verdict.status();
     if (!db.open())
         return data_file::fromSqlError(path, db.lastError()).status();
-    if (Status st = configure(db, path); !st) {
+    // A backup written by an earlier version is brought to the current schema like any file opened.
+    if (Status st = configure(db, path); !st || !(st = migrations::upgrade(db))) {
         db.close();
         return st;
     }

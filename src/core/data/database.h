@@ -23,6 +23,11 @@ void close(const QString &connectionName);
 /// file is checked as by open(); the connection keeps its name, so every copy of it stays valid.
 Status reopen(const QString &connectionName);
 
+/// Brings the query planner's statistics up to date where they have gone stale (PRAGMA optimize):
+/// cheap, and run when the program closes and after a large import, so that the register's
+/// statements keep choosing their indexes as the data file grows.
+Status optimize(const QSqlDatabase &db);
+
 /// Creates every table, index and the initial rows in an empty database.
 Status createSchema(const QSqlDatabase &db);
 

@@ -1,6 +1,7 @@
 #include "core/data/schema.h"
 
 #include "core/data/dialect.h"
+#include "core/data/text_index.h"
 
 namespace velquor::schema {
 namespace {
@@ -270,13 +271,33 @@ QStringList createStatements()
         << QStringLiteral("CREATE INDEX sp_code ON sp(商品编号)")
         << QStringLiteral("CREATE INDEX sp_name ON sp(名称, 客户名称)")
         << QStringLiteral("CREATE INDEX shr_shipper ON shr(托运人)")
-        << QStringLiteral("CREATE INDEX shr_consignee ON shr(收货人)")
-        // Spreadsheet imports test each row's key against the list.
-        << QStringLiteral("CREATE INDEX sfz_key ON sfz(始发站)")
-        << QStringLiteral("CREATE INDEX mdz_key ON mdz(目的站)")
-        << QStringLiteral("CREATE INDEX ddz_key ON ddz(到达站)")
-        << QStringLiteral("CREATE INDEX kyhb_key ON kyhb(航班)");
+        << QStringLiteral("CREATE INDEX shr_consignee ON shr(收货人)");
+    for (int version = 2; version <= currentVersion; ++version)
+        out += upgradeStatements(version);
     return out;
+}
+
+QStringList upgradeStatements(int version)
+{
+    switch (version) {
+    case 2:
+        // The register's date range, status and payment boxes with the footer's amounts; the
+        // status and payment boxes and the pick-lists read their few distinct values by seeking
+        // these; the free text and the shipper box go by trigrams.
+        return QStringList{QStringLiteral("CREATE INDEX shd_flight_date ON shd(日期2, 总金额)"),
+                           QStringLiteral("CREATE INDEX shd_status ON shd(状态, 总金额)"),
+                           QStringLiteral("CREATE INDEX shd_payment ON shd(收款方式, 总金额)"),
+                           QStringLiteral("CREATE INDEX shd_place ON shd(填开地点)"),
+                           // Spreadsheet imports test each row's key against the list (some files
+                           // of the first version have these already).
+                           QStringLiteral("CREATE INDEX IF NOT EXISTS sfz_key ON sfz(始发站)"),
+                           QStringLiteral("CREATE INDEX IF NOT EXISTS mdz_key ON mdz(目的站)"),
+                           QStringLiteral("CREATE INDEX IF NOT EXISTS ddz_key ON ddz(到达站)"),
+                           QStringLiteral("CREATE INDEX IF NOT EXISTS kyhb_key ON kyhb(航班)")} +
+               text_index::createStatements();
+    default:
+        return {};
+    }
 }
 
 } // namespace velquor::schema

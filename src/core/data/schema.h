@@ -31,7 +31,7 @@ struct Table
 };
 
 /// The data file's schema version, kept in PRAGMA user_version.
-constexpr int currentVersion = 1;
+constexpr int currentVersion = 2;
 /// Marks files written by this program (PRAGMA application_id).
 constexpr int applicationId = 0x56514C52;
 
@@ -51,7 +51,10 @@ QStringList columnNames(const QList<Column> &columns);
 /// Tables whose presence identifies a data file of this program.
 QStringList requiredTables();
 
-/// CREATE TABLE and CREATE INDEX statements of the first schema version.
+/// Every CREATE statement of the current schema version, for a new data file.
 QStringList createStatements();
+
+/// The statements that bring a file of schema version `version` - 1 to `version` (from 2 on).
+QStringList upgradeStatements(int version);
 
 } // namespace velquor::schema

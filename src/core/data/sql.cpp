@@ -62,4 +62,13 @@ Result<QStringList> texts(const QSqlDatabase &db, const QString &statement, cons
     return out;
 }
 
+Result<QStringList> distinctTexts(const QSqlDatabase &db, const QString &table, const QString &column)
+{
+    return texts(
+        db, QStringLiteral("WITH RECURSIVE d(x) AS (SELECT min(%2) FROM %1 WHERE %2 > '' UNION ALL "
+                           "SELECT (SELECT min(%2) FROM %1 WHERE %2 > d.x) FROM d WHERE d.x IS NOT NULL) "
+                           "SELECT x FROM d WHERE x IS NOT NULL")
+                .arg(table, column));
+}
+
 } // namespace velquor::sql

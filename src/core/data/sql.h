@@ -22,6 +22,10 @@ QVariantMap rowOf(const QSqlQuery &query);
 /// The first column of every row, as texts.
 Result<QStringList> texts(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
 
+/// The distinct non-empty texts of the indexed column `column` of `table`, in index order, read
+/// with one index seek per value: a few values cost a few seeks however many rows hold them.
+Result<QStringList> distinctTexts(const QSqlDatabase &db, const QString &table, const QString &column);
+
 /// A bool column value as a boolean (0/1, null false).
 inline bool flag(const QVariant &v)
 {

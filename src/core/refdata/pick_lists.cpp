@@ -66,14 +66,18 @@ Result<QList<Consignee>> consignees(const QSqlDatabase &db, const QString &shipp
 
 Result<QStringList> paymentMethods(const QSqlDatabase &db)
 {
-    return names(db,
-                 QStringLiteral("SELECT DISTINCT 收款方式 FROM shd WHERE 收款方式 <> '' ORDER BY 收款方式"));
+    auto list = sql::distinctTexts(db, QStringLiteral("shd"), QStringLiteral("收款方式"));
+    if (list)
+        text::sortNames(*list);
+    return list;
 }
 
 Result<QStringList> placesOfIssue(const QSqlDatabase &db)
 {
-    return names(db,
-                 QStringLiteral("SELECT DISTINCT 填开地点 FROM shd WHERE 填开地点 <> '' ORDER BY 填开地点"));
+    auto list = sql::distinctTexts(db, QStringLiteral("shd"), QStringLiteral("填开地点"));
+    if (list)
+        text::sortNames(*list);
+    return list;
 }
 
 Result<QStringList> goodsNames(const QSqlDatabase &db, bool perShipper, const QString &shipper)

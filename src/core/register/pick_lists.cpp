@@ -1,43 +1,36 @@
 #include "core/register/pick_lists.h"
 
 #include "core/data/sql.h"
-#include "core/refdata/pick_lists.h"
 #include "core/util/name_order.h"
 
 namespace velquor::waybill_register {
-namespace {
 
-Result<QStringList> distinct(const QSqlDatabase &db, const QString &column)
+const QStringList &statusWords()
 {
-    auto list =
-        sql::texts(db, QStringLiteral("SELECT DISTINCT %1 FROM shd WHERE %1 <> '' ORDER BY %1").arg(column));
-    if (list)
-        text::sortNames(*list);
-    return list;
+    static const QStringList words = {QStringLiteral("未打印"), QStringLiteral("已打印"),
+                                      QStringLiteral("已签回"), QStringLiteral("已过账"),
+                                      QStringLiteral("已收款"), QStringLiteral("已作废"),
+                                      QStringLiteral("外发单")};
+    return words;
 }
 
-} // namespace
-
-Result<PickLists> readPickLists(const QSqlDatabase &db)
+Result<QList<ShipperEntry>> shippersWithWaybills(const QSqlDatabase &db)
 {
-    PickLists lists;
-    auto shippers =
-        sql::run(db, QStringLiteral("SELECT DISTINCT 客户名称, 送货地址 FROM shd WHERE 客户名称 <> '' "
-                                    "ORDER BY 客户名称"));
-    if (!shippers)
-        return shippers.status();
-    while (shippers->next())
-        lists.shippers.append({shippers->value(0).toString(), shippers->value(1).toString()});
-    text::sortByName(lists.shippers, [](const auto &s) { return s.name; });
-    auto statuses = distinct(db, QStringLiteral("状态"));
-    if (!statuses)
-        return statuses.status();
-    auto payments = pick_lists::paymentMethods(db);
-    if (!payments)
-        return payments.status();
-    lists.statuses = *statuses;
-    lists.payments = *payments;
-    return lists;
+    auto names = sql::distinctTexts(db, QStringLiteral("shd"), QStringLiteral("客户名称"));
+    if (!names)
+        return names.status();
+    auto query = sql::run(db, QStringLiteral("SELECT 客户名称, 送货地址 FROM cust WHERE 客户名称 <> ''"));
+    if (!query)
+        return query.status();
+    QHash<QString, QString> addresses;
+    while (query->next())
+        addresses.insert(query->value(0).toString().toLower(), query->value(1).toString());
+    QList<ShipperEntry> out;
+    out.reserve(names->size());
+    for (const QString &name : *names)
+        out.append({name, addresses.value(name.toLower())});
+    text::sortByName(out, [](const ShipperEntry &s) { return s.name; });
+    return out;
 }
 
 } // namespace velquor::waybill_register

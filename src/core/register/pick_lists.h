@@ -7,21 +7,19 @@
 #include <QString>
 #include <QStringList>
 
+/// What the register's filter drop-downs offer. None of them reads the whole register: the
+/// statuses are fixed words, the others come from indexes.
 namespace velquor::waybill_register {
 
-/// The distinct values the register's filter drop-downs offer.
-struct PickLists
+struct ShipperEntry
 {
-    struct Shipper
-    {
-        QString name;
-        QString address;
-    };
-    QList<Shipper> shippers; ///< skh: shipper with address, by name
-    QStringList statuses;    ///< szt
-    QStringList payments;    ///< skloc
+    QString name;
+    QString address; ///< from the shipper tree; empty for a name no longer in it
 };
 
-Result<PickLists> readPickLists(const QSqlDatabase &db);
+/// szt: the status words a waybill can have.
+const QStringList &statusWords();
+/// skh: the shippers that have waybills, by name, with their address in the shipper tree.
+Result<QList<ShipperEntry>> shippersWithWaybills(const QSqlDatabase &db);
 
 } // namespace velquor::waybill_register

@@ -7,13 +7,13 @@
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 
+#include <algorithm>
+
 namespace velquor {
 namespace {
 
-constexpr int pageSize = 100;
+constexpr int pageSize = 50;
 constexpr int pagesKept = 12;
-/// Pages from this one on are read by row key: an offset that deep costs a scan of its own.
-constexpr int firstKeyedPage = 10;
 
 schema::ColumnType typeOf(const QString &column)
 {
@@ -174,8 +174,11 @@ Status RegisterList::sortByColumn(int column)
 
 Status RegisterList::load(const RegisterStatement &statement)
 {
+    auto resolved = register_statements::resolve(m_context.db(), statement);
+    if (!resolved)
+        return resolved.status();
     const RegisterStatement previous = m_statement;
-    m_statement = statement;
+    m_statement = *resolved;
     auto content = smallListContent();
     if (content && !content->complete)
         content = largeListContent();
@@ -189,62 +192,107 @@ Status RegisterList::load(const RegisterStatement &statement)
     m_total = content->total;
     m_pages.clear();
     m_recent.clear();
-    m_keys.clear();
-    m_keysRead = false;
     m_failureReported = false;
+    m_lastKeys.clear();
     for (int i = 0; i < content->pages.size(); ++i) {
         m_pages.insert(i, content->pages[i]);
         m_recent.append(i);
+        rememberLastKey(i, content->pages[i]);
     }
     endResetModel();
     emit reloaded();
     return Status::success();
 }
 
+QString RegisterList::keyColumns() const
+{
+    // Each row carries its order key after the shown columns, for the page that follows it.
+    QStringList out;
+    const QStringList keys = m_statement.orderKeys();
+    for (int i = 0; i < keys.size(); ++i)
+        out.append(keys[i] + QStringLiteral(" AS k%1").arg(i));
+    return out.join(QStringLiteral(", "));
+}
+
 Result<RegisterList::Content> RegisterList::smallListContent() const
 {
     // One unordered pass finds the rows when they are few (the usual case while typing a search):
-    // cheaper than walking the whole register in number order to fill the first screen. The few
-    // rows are then put in the statement's order.
-    const int fewRows = 3 * pageSize;
-    QVariantList values = m_statement.values;
-    values << fewRows + 1;
+    // cheaper than walking the whole register in number order to fill the first screen. It reads
+    // only row keys and order keys, which the indexes of the conditions hold, so telling a long
+    // list from a short one costs a few hundred index entries; the few rows are then read by key.
+    const int fewRows = 300;
+    const int keyCount = int(m_statement.orderKeys().size());
+    const QString direction = m_statement.descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    QStringList order;
+    for (int i = 0; i < keyCount; ++i)
+        order.append(QStringLiteral("k%1").arg(i) + direction);
+    const QString rowKey = dialect::rowId(QStringLiteral("shd"));
     // Materialised, so that the database does not fold the pass into the ordered walk.
-    QString statement = QStringLiteral("WITH few AS %1 (SELECT shd.* %2 LIMIT ?) SELECT %3 FROM few AS shd")
-                            .arg(dialect::materialized(), m_statement.from, selectedColumns());
-    if (!m_statement.orderBy.isEmpty())
-        statement += QStringLiteral(" ORDER BY ") + m_statement.orderBy;
-    auto query = sql::run(m_context.db(), statement, values);
-    if (!query)
-        return query.status();
-    Content content;
-    const int width = int(columns().size());
-    const int totalColumn = columnIndex(QStringLiteral("总金额"));
-    while (query->next()) {
-        if (++content.rows > fewRows)
+    auto found = sql::run(
+        m_context.db(),
+        QStringLiteral("WITH few AS %1 (SELECT %2 AS r, %3 %4 LIMIT ?) SELECT * FROM few ORDER BY %5")
+            .arg(dialect::materialized(), rowKey, keyColumns(), m_statement.fromWhere(),
+                 order.join(QStringLiteral(", "))),
+        m_statement.values + QVariantList{fewRows + 1});
+    if (!found)
+        return found.status();
+    QList<qint64> keys;
+    QList<QVariantList> orderValues;
+    while (found->next()) {
+        if (keys.size() == fewRows)
             return Content{};
-        if (content.pages.isEmpty() || content.pages.last().size() == pageSize)
+        keys.append(found->value(0).toLongLong());
+        QVariantList values;
+        for (int i = 0; i < keyCount; ++i)
+            values.append(found->value(i + 1));
+        orderValues.append(values);
+    }
+    QHash<qint64, QVariantList> byKey;
+    if (!keys.isEmpty()) {
+        QVariantList values;
+        for (qint64 k : keys)
+            values.append(k);
+        auto rows = sql::run(
+            m_context.db(),
+            QStringLiteral("SELECT %1, %2 FROM shd WHERE %1 IN (%3)")
+                .arg(rowKey, selectedColumns(), QStringList(keys.size(), QStringLiteral("?")).join(u',')),
+            values);
+        if (!rows)
+            return rows.status();
+        const int width = int(columns().size());
+        while (rows->next()) {
+            QVariantList row;
+            row.reserve(width + keyCount);
+            for (int c = 0; c < width; ++c)
+                row.append(rows->value(c + 1));
+            byKey.insert(rows->value(0).toLongLong(), row);
+        }
+    }
+    Content content;
+    content.complete = true;
+    content.rows = int(keys.size());
+    const int totalColumn = columnIndex(QStringLiteral("总金额"));
+    // A waybill found through several goods lines is listed once per line.
+    for (int i = 0; i < keys.size(); ++i) {
+        if (i % pageSize == 0)
             content.pages.append(Page());
-        QVariantList row;
-        row.reserve(width);
-        for (int c = 0; c < width; ++c)
-            row.append(query->value(c));
+        QVariantList row = byKey.value(keys[i], QVariantList(columns().size()));
+        row += orderValues[i];
         content.total += row.value(totalColumn).toDouble();
         content.pages.last().append(row);
     }
-    content.complete = true;
     return content;
 }
 
 Result<RegisterList::Content> RegisterList::largeListContent() const
 {
     // Many rows: the first screen in the statement's order, the count and footer from one aggregate.
-    auto first = readByOffset(0);
+    auto first = readPage(0);
     if (!first)
         return first.status();
-    auto query =
-        sql::run(m_context.db(), QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + m_statement.from,
-                 m_statement.values);
+    auto query = sql::run(m_context.db(),
+                          QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + m_statement.fromWhere(),
+                          m_statement.values);
     if (!query)
         return query.status();
     Content content;
@@ -262,7 +310,7 @@ const RegisterList::Page *RegisterList::page(int index) const
         m_recent.append(index);
         return &*it;
     }
-    auto rows = index < firstKeyedPage ? readByOffset(index) : readByKey(index);
+    auto rows = readPage(index);
     if (!rows) {
         if (!m_failureReported) {
             m_failureReported = true;
@@ -273,19 +321,96 @@ const RegisterList::Page *RegisterList::page(int index) const
     if (m_recent.size() >= pagesKept)
         m_pages.remove(m_recent.takeFirst());
     m_recent.append(index);
+    rememberLastKey(index, *rows);
     return &*m_pages.insert(index, *rows);
 }
 
-Result<RegisterList::Page> RegisterList::readByOffset(int index) const
+Result<RegisterList::Page> RegisterList::readPage(int index) const
 {
-    QVariantList values = m_statement.values;
-    values << pageSize << qint64(index) * pageSize;
-    auto query = sql::run(
-        m_context.db(), m_statement.select(selectedColumns()) + QStringLiteral(" LIMIT ? OFFSET ?"), values);
+    if (index == 0)
+        return readRows(m_statement.select(selectedColumns() + QStringLiteral(", ") + keyColumns()) +
+                            QStringLiteral(" LIMIT ?"),
+                        m_statement.values + QVariantList{pageSize});
+    // From the nearest page read before this one: its last row's key starts the walk in the
+    // index, so scrolling on costs one page and a dragged scroll bar only the rows it passes.
+    // A page nearer the end than any page read before is counted from the end instead.
+    auto known = m_lastKeys.lowerBound(index);
+    const qint64 toEnd = m_rows - qint64(index + 1) * pageSize;
+    if (known != m_lastKeys.constBegin() && qint64(index - std::prev(known).key() - 1) * pageSize <= toEnd) {
+        --known;
+        auto rows = readAfter(*known, (index - known.key() - 1) * pageSize);
+        // Short of a page before the end: rows without a key follow (they sort last); count to them.
+        if (rows && (rows->size() == pageSize || qint64(index) * pageSize + rows->size() >= m_rows))
+            return rows;
+    }
+    return readAt(index);
+}
+
+Result<RegisterList::Page> RegisterList::readAfter(const QVariantList &bounds, int skipped) const
+{
+    const QStringList keys = m_statement.orderKeys();
+    for (const QVariant &key : bounds)
+        if (key.isNull())
+            return Page();
+    const QString comparison = m_statement.descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    const QString marks = QStringList(keys.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    const QString after =
+        keys.size() == 1
+            ? QString(keys[0] + comparison + marks)
+            : QString(u'(' + keys.join(QStringLiteral(", ")) + u')' + comparison + u'(' + marks + u')');
+    return readRows(m_statement.select(selectedColumns() + QStringLiteral(", ") + keyColumns(), after) +
+                        QStringLiteral(" LIMIT ? OFFSET ?"),
+                    m_statement.values + bounds + QVariantList{pageSize, skipped});
+}
+
+void RegisterList::rememberLastKey(int index, const Page &rows) const
+{
+    if (rows.size() != pageSize)
+        return;
+    const int width = int(columns().size());
+    m_lastKeys.insert(index, rows.last().mid(width));
+}
+
+Result<RegisterList::Page> RegisterList::readAt(int index) const
+{
+    // A page in the second half is counted from the end, in the reverse order, so no jump skips
+    // more than half of the list.
+    const qint64 first = qint64(index) * pageSize;
+    const bool fromEnd = m_rows - first - pageSize < first;
+    RegisterStatement order = m_statement;
+    qint64 skip = first;
+    int limit = pageSize;
+    if (fromEnd) {
+        order.descending = !order.descending;
+        skip = qMax<qint64>(0, m_rows - first - pageSize);
+        limit = int(qMin<qint64>(pageSize, m_rows - first));
+    }
+    const QVariantList values = m_statement.values + QVariantList{limit, skip};
+    const QString columnsAndKeys = selectedColumns() + QStringLiteral(", ") + keyColumns();
+    Result<Page> rows = Page();
+    if (m_statement.tables != QStringLiteral("shd")) {
+        rows = readRows(order.select(columnsAndKeys) + QStringLiteral(" LIMIT ? OFFSET ?"), values);
+    } else {
+        // The rows skipped are counted in the index that serves the order and the conditions; only
+        // the page's own rows are read whole.
+        const QString key = dialect::rowId(QStringLiteral("shd"));
+        RegisterStatement page = order;
+        page.where = key + QStringLiteral(" IN (") + order.select(key) + QStringLiteral(" LIMIT ? OFFSET ?)");
+        page.whereInOrder.clear();
+        rows = readRows(page.select(columnsAndKeys), values);
+    }
+    if (rows && fromEnd)
+        std::reverse(rows->begin(), rows->end());
+    return rows;
+}
+
+Result<RegisterList::Page> RegisterList::readRows(const QString &statement, const QVariantList &values) const
+{
+    auto query = sql::run(m_context.db(), statement, values);
     if (!query)
         return query.status();
     Page rows;
-    const int width = int(columns().size());
+    const int width = int(columns().size() + m_statement.orderKeys().size());
     while (query->next()) {
         QVariantList row;
         row.reserve(width);
@@ -293,47 +418,6 @@ Result<RegisterList::Page> RegisterList::readByOffset(int index) const
             row.append(query->value(c));
         rows.append(row);
     }
-    return rows;
-}
-
-Result<RegisterList::Page> RegisterList::readByKey(int index) const
-{
-    const QString key = dialect::rowId(QStringLiteral("shd"));
-    if (!m_keysRead) {
-        auto query = sql::run(m_context.db(), m_statement.select(key), m_statement.values);
-        if (!query)
-            return query.status();
-        while (query->next())
-            m_keys.append(query->value(0).toLongLong());
-        m_keysRead = true;
-    }
-    const QList<qint64> wanted = m_keys.mid(qsizetype(index) * pageSize, pageSize);
-    if (wanted.isEmpty())
-        return Page();
-    QVariantList values;
-    for (qint64 k : wanted)
-        values.append(k);
-    QStringList marks(wanted.size(), QStringLiteral("?"));
-    auto query = sql::run(m_context.db(),
-                          QStringLiteral("SELECT ") + key + QStringLiteral(", ") + selectedColumns() +
-                              QStringLiteral(" FROM shd WHERE ") + key + QStringLiteral(" IN (") +
-                              marks.join(QStringLiteral(", ")) + u')',
-                          values);
-    if (!query)
-        return query.status();
-    const int width = int(columns().size());
-    QHash<qint64, QVariantList> byKey;
-    while (query->next()) {
-        QVariantList row;
-        row.reserve(width);
-        for (int c = 0; c < width; ++c)
-            row.append(query->value(c + 1));
-        byKey.insert(query->value(0).toLongLong(), row);
-    }
-    // A waybill found by several goods lines is listed once per line; one deleted meanwhile shows empty.
-    Page rows;
-    for (qint64 k : wanted)
-        rows.append(byKey.value(k, QVariantList(width)));
     return rows;
 }
 

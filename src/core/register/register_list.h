@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QVariant>
 
 namespace velquor {
@@ -15,8 +16,8 @@ class Context;
 /// The register list (shdgrid's rows): the waybills of the statement last applied, read lazily in
 /// pages so that a register of hundreds of thousands of waybills opens at once and memory stays
 /// flat. The row count and the footer sum of 总金额 come from one aggregate over the same statement.
-/// The first pages are read by offset; deeper ones through the row keys of the whole statement,
-/// read once when first needed, so that a jump to the end costs no more than the first screen.
+/// A page that follows one already read starts after its last row's order key; a page reached by
+/// a jump is found by skipping keys in the index of the order, never by reading whole rows.
 ///
 /// One instance lives in the Session. The shipper tree narrows it with showShipper() /
 /// showShipperLike(); issuing and every register operation call refresh() afterwards.
@@ -71,8 +72,11 @@ private:
     QVariant editValue(int row, int column) const override { return cell(row, column); }
     using Page = QList<QVariantList>;
     const Page *page(int index) const;
-    Result<Page> readByOffset(int index) const;
-    Result<Page> readByKey(int index) const;
+    Result<Page> readPage(int index) const;
+    Result<Page> readAfter(const QVariantList &bounds, int skipped) const;
+    void rememberLastKey(int index, const Page &rows) const;
+    Result<Page> readAt(int index) const;
+    Result<Page> readRows(const QString &statement, const QVariantList &values) const;
     /// What a statement lists: its row count, its sum of 总金额 and the pages read with it.
     struct Content
     {
@@ -84,6 +88,7 @@ private:
     Status load(const RegisterStatement &statement);
     Result<Content> smallListContent() const;
     Result<Content> largeListContent() const;
+    QString keyColumns() const;
 
     const Context &m_context;
     RegisterStatement m_statement;
@@ -93,9 +98,8 @@ private:
     int m_sortColumn = -1;
     bool m_sortDescending = true;
     mutable QHash<int, Page> m_pages;
-    mutable QList<int> m_recent;  ///< page indexes, most recently used last
-    mutable QList<qint64> m_keys; ///< row key of every listed row, once a deep page was read
-    mutable bool m_keysRead = false;
+    mutable QList<int> m_recent;                ///< page indexes, most recently used last
+    mutable QMap<int, QVariantList> m_lastKeys; ///< order key of the last row of each full page read
     mutable bool m_failureReported = false;
 };
 

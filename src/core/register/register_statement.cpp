@@ -1,6 +1,8 @@
 #include "core/register/register_statement.h"
 
 #include "core/data/dialect.h"
+#include "core/data/sql.h"
+#include "core/data/text_index.h"
 #include "core/util/text.h"
 
 namespace velquor {
@@ -11,33 +13,142 @@ QString contains(const QString &text)
     return u'%' + text + u'%';
 }
 
-const QString newestFirst = QStringLiteral("shd.日期 DESC, shd.送货单号 DESC");
-const QString highestNumberFirst = QStringLiteral("shd.送货单号 DESC");
+/// Beyond this many candidates from the text index, one pass over the covering index of the
+/// searched columns costs less than fetching each candidate's row.
+constexpr int maxIndexedCandidates = 20000;
+/// Up to this many distinct goods codes and names, the goods search seeks each in its index.
+constexpr int maxGoodsValues = 200;
+
+/// The distinct values of an indexed column that match a LIKE pattern. The values are few (goods
+/// codes and names, statuses, payment methods repeat across rows), so they are walked with one
+/// index seek each instead of testing the pattern on every row.
+QString matchingValues(const QString &table, const QString &column)
+{
+    return QStringLiteral("WITH RECURSIVE d(x) AS (SELECT min(%2) FROM %1 UNION ALL "
+                          "SELECT (SELECT min(%2) FROM %1 WHERE %2 > d.x) FROM d WHERE d.x IS NOT NULL) "
+                          "SELECT x FROM d WHERE x LIKE ?")
+        .arg(table, column);
+}
+
+QString matchingGoodsValues(const QString &column)
+{
+    return matchingValues(QStringLiteral("shdsp"), column);
+}
+
+QString placeholders(qsizetype count)
+{
+    return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "));
+}
+
+Result<RegisterStatement> throughTextIndex(const QSqlDatabase &db, RegisterStatement st)
+{
+    const QString query = st.textQuery;
+    st.textQuery.clear();
+    auto candidates =
+        sql::scalar(db,
+                    QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?)")
+                        .arg(text_index::table),
+                    {query, maxIndexedCandidates + 1});
+    // Without a usable index the plain statement still finds the same rows.
+    if (candidates && candidates->toInt() <= maxIndexedCandidates) {
+        st.where = st.indexedWhere;
+        st.whereInOrder = st.indexedWhereInOrder;
+        st.values = st.indexedValues;
+    }
+    st.indexedWhere.clear();
+    st.indexedWhereInOrder.clear();
+    st.indexedValues.clear();
+    return st;
+}
+
+Result<RegisterStatement> throughGoodsIndexes(const QSqlDatabase &db, RegisterStatement st)
+{
+    const QString pattern = contains(st.goodsText);
+    st.goodsText.clear();
+    auto codes = sql::texts(db, matchingGoodsValues(QStringLiteral("商品编号")), {pattern});
+    if (!codes)
+        return codes.status();
+    auto names = sql::texts(db, matchingGoodsValues(QStringLiteral("名称")), {pattern});
+    if (!names)
+        return names.status();
+    if (codes->size() + names->size() > maxGoodsValues)
+        return st;
+    QStringList terms;
+    QVariantList values;
+    for (const auto &[column, matches] : {std::pair{QStringLiteral("shdsp.商品编号"), &*codes},
+                                          std::pair{QStringLiteral("shdsp.名称"), &*names}}) {
+        if (matches->isEmpty())
+            continue;
+        terms.append(column + QStringLiteral(" IN (") + placeholders(matches->size()) + u')');
+        for (const QString &m : *matches)
+            values.append(m);
+    }
+    // The lines first, found by their indexes; each leads to its waybill by number.
+    st.tables =
+        QStringLiteral("shdsp %1 shd ON shd.送货单号 = shdsp.送货单号").arg(dialect::innerJoinInOrder());
+    st.where = terms.isEmpty() ? QStringLiteral("0 = 1") : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
+    st.values = values;
+    return st;
+}
 
 } // namespace
 
-QString RegisterStatement::select(const QString &columns) const
+QString RegisterStatement::orderBy() const
 {
-    QString out = QStringLiteral("SELECT ") + columns + u' ' + from;
-    if (!orderBy.isEmpty())
-        out += QStringLiteral(" ORDER BY ") + orderBy;
+    const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    QStringList terms;
+    for (const QString &key : orderKeys())
+        terms.append(key + direction);
+    return terms.join(QStringLiteral(", "));
+}
+
+QString RegisterStatement::fromWhere(const QString &extra, bool inOrder) const
+{
+    QString out = QStringLiteral("FROM ") + tables;
+    QStringList conditions;
+    if (const QString &own = inOrder && !whereInOrder.isEmpty() ? whereInOrder : where; !own.isEmpty())
+        conditions.append(own);
+    if (!extra.isEmpty())
+        conditions.append(extra);
+    if (!conditions.isEmpty())
+        out += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     return out;
+}
+
+QString RegisterStatement::select(const QString &columns, const QString &extra) const
+{
+    return QStringLiteral("SELECT ") + columns + u' ' + fromWhere(extra, true) +
+           QStringLiteral(" ORDER BY ") + orderBy();
 }
 
 RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
 {
     RegisterFilter out;
-    RegisterStatement &st = out.statement;
-    const QString free = contains(boxes.freeText);
-    st.from = QStringLiteral("FROM shd WHERE (shd.日期 LIKE ? OR shd.送货单号 LIKE ? OR shd.客户名称 LIKE ? "
-                             "OR shd.状态 LIKE ? OR shd.联系电话 LIKE ?");
-    st.values = {free, free, free, free, free};
-    // Dates are stored as ISO text; a whole date typed in the short format also finds its print date.
-    if (const auto typedDate = text::parseDate(boxes.freeText)) {
-        st.from += QStringLiteral(" OR shd.日期 LIKE ?");
-        st.values.append(contains(typedDate->toString(Qt::ISODate)));
+    QStringList conditions;
+    QStringList conditionsInOrder;
+    QVariantList values;
+    std::optional<QString> textQuery;
+    // An empty free text matches every waybill: no condition at all, rather than five LIKEs per row.
+    if (!boxes.freeText.isEmpty()) {
+        const QString free = contains(boxes.freeText);
+        QStringList terms;
+        for (const QString &column : text_index::columns()) {
+            terms.append(QStringLiteral("shd.") + column + QStringLiteral(" LIKE ?"));
+            values.append(free);
+        }
+        textQuery = text_index::candidatesQuery(boxes.freeText);
+        // Dates are stored as ISO text; a whole date typed in the short format also finds its print date.
+        if (const auto typedDate = text::parseDate(boxes.freeText)) {
+            const QString iso = typedDate->toString(Qt::ISODate);
+            terms.append(QStringLiteral("shd.日期 LIKE ?"));
+            values.append(contains(iso));
+            const auto dateQuery = text_index::candidatesQuery(iso, QStringLiteral("日期"));
+            textQuery = textQuery && dateQuery
+                            ? std::optional(u'(' + *textQuery + QStringLiteral(") OR ") + *dateQuery)
+                            : std::nullopt;
+        }
+        conditions.append(u'(' + terms.join(QStringLiteral(" OR ")) + u')');
     }
-    st.from += u')';
 
     if (!boxes.dateFrom.isEmpty() && !boxes.dateTo.isEmpty()) {
         const auto from = text::parseDate(boxes.dateFrom);
@@ -46,73 +157,103 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
         out.badDateTo = !to;
         if (from && to) {
             // The upper bound is exclusive on the next day, so a stored time of day still counts.
-            st.from += QStringLiteral(" AND shd.日期2 >= ? AND shd.日期2 < ?");
-            st.values << from->toString(Qt::ISODate) << to->addDays(1).toString(Qt::ISODate);
+            conditions.append(QStringLiteral("shd.日期2 >= ? AND shd.日期2 < ?"));
+            values << from->toString(Qt::ISODate) << to->addDays(1).toString(Qt::ISODate);
         } else {
-            st.from += QStringLiteral(" AND 0 = 1");
+            conditions.append(QStringLiteral("0 = 1"));
         }
     }
-    const QList<QPair<QString, QString>> boxFilters = {{QStringLiteral("shd.客户名称"), boxes.shipper},
-                                                       {QStringLiteral("shd.状态"), boxes.status},
-                                                       {QStringLiteral("shd.收款方式"), boxes.payment}};
-    for (const auto &[column, value] : boxFilters) {
+    // The shipper box as a substring of the name; the status and payment boxes through the few
+    // distinct values that contain their text, which their indexes then find with the amounts.
+    if (!boxes.shipper.isEmpty()) {
+        conditions.append(QStringLiteral("shd.客户名称 LIKE ?"));
+        values.append(contains(boxes.shipper));
+        if (const auto shipperQuery = text_index::candidatesQuery(boxes.shipper, QStringLiteral("客户名称")))
+            textQuery =
+                textQuery ? u'(' + *textQuery + QStringLiteral(") AND ") + *shipperQuery : *shipperQuery;
+    }
+    for (const auto &[column, value] : {std::pair{QStringLiteral("状态"), boxes.status},
+                                        std::pair{QStringLiteral("收款方式"), boxes.payment}}) {
         if (value.isEmpty())
             continue;
-        st.from += QStringLiteral(" AND ") + column + QStringLiteral(" LIKE ?");
-        st.values.append(contains(value));
+        const QString in = QStringLiteral(" IN (") + matchingValues(QStringLiteral("shd"), column) + u')';
+        conditions.append(QStringLiteral("shd.") + column + in);
+        // "+" keeps the column's index out of the ordered reads.
+        conditionsInOrder.append(QStringLiteral("+shd.") + column + in);
+        values.append(contains(value));
     }
-    st.orderBy = highestNumberFirst;
+    RegisterStatement &st = out.statement;
+    st.where = conditions.join(QStringLiteral(" AND "));
+    if (!conditionsInOrder.isEmpty())
+        st.whereInOrder =
+            QStringList(conditions.mid(0, conditions.size() - conditionsInOrder.size()) + conditionsInOrder)
+                .join(QStringLiteral(" AND "));
+    st.values = values;
+    if (textQuery) {
+        st.textQuery = *textQuery;
+        const QString candidates = QStringLiteral("shd.rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ")
+                                       .arg(text_index::table);
+        st.indexedWhere = candidates + st.where;
+        st.indexedWhereInOrder = st.whereInOrder.isEmpty() ? QString() : candidates + st.whereInOrder;
+        st.indexedValues = QVariantList{*textQuery} + values;
+    }
     return out;
 }
 
-namespace {
-
-/// The distinct values of an indexed shdsp column that match a LIKE pattern. The values are few
-/// (goods codes and names repeat across lines), so they are walked with one index seek each
-/// instead of testing the pattern on every one of a million lines.
-QString matchingGoodsValues(const QString &column)
-{
-    return QStringLiteral("(WITH RECURSIVE d(x) AS (SELECT min(%1) FROM shdsp UNION ALL "
-                          "SELECT (SELECT min(%1) FROM shdsp WHERE %1 > d.x) FROM d WHERE d.x IS NOT NULL) "
-                          "SELECT x FROM d WHERE x LIKE ?)")
-        .arg(column);
-}
-
-} // namespace
-
 RegisterStatement SearchRegisterByGoods(const QString &text)
 {
-    return {QStringLiteral(
-                "FROM shd INNER JOIN shdsp ON shd.送货单号 = shdsp.送货单号 WHERE (shdsp.商品编号 IN ") +
-                matchingGoodsValues(QStringLiteral("商品编号")) + QStringLiteral(" OR shdsp.名称 IN ") +
-                matchingGoodsValues(QStringLiteral("名称")) + u')',
-            {contains(text), contains(text)},
-            highestNumberFirst};
+    RegisterStatement st;
+    st.tables = QStringLiteral("shd INNER JOIN shdsp ON shd.送货单号 = shdsp.送货单号");
+    st.where = QStringLiteral("(shdsp.商品编号 IN (") + matchingGoodsValues(QStringLiteral("商品编号")) +
+               QStringLiteral(") OR shdsp.名称 IN (") + matchingGoodsValues(QStringLiteral("名称")) +
+               QStringLiteral("))");
+    st.values = {contains(text), contains(text)};
+    // A waybill is listed once per matching line: the line tells the copies apart.
+    st.uniqueKeys = {QStringLiteral("shd.送货单号"), dialect::rowId(QStringLiteral("shdsp"))};
+    st.goodsText = text;
+    return st;
 }
 
 namespace register_statements {
 
 RegisterStatement all()
 {
-    return {QStringLiteral("FROM shd"), {}, newestFirst};
+    RegisterStatement st;
+    st.leadingKeys = {QStringLiteral("shd.日期")};
+    return st;
 }
 
 RegisterStatement ofShipper(const QString &name)
 {
-    return {QStringLiteral("FROM shd WHERE shd.客户名称 = ?"), {name}, newestFirst};
+    RegisterStatement st = all();
+    st.where = QStringLiteral("shd.客户名称 = ?");
+    st.values = {name};
+    return st;
 }
 
 RegisterStatement ofShipperLike(const QString &text)
 {
-    return {QStringLiteral("FROM shd WHERE shd.客户名称 LIKE ?"), {contains(text)}, newestFirst};
+    RegisterStatement st = all();
+    st.where = QStringLiteral("shd.客户名称 LIKE ?");
+    st.values = {contains(text)};
+    return st;
 }
 
 RegisterStatement sortedBy(RegisterStatement statement, const QString &column, bool descending)
 {
-    const QString direction = descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    statement.orderBy = QStringLiteral("shd.") + dialect::quoteIdentifier(column) + direction;
+    statement.descending = descending;
+    statement.leadingKeys.clear();
     if (column != QStringLiteral("送货单号"))
-        statement.orderBy += QStringLiteral(", shd.送货单号") + direction;
+        statement.leadingKeys = {QStringLiteral("shd.") + dialect::quoteIdentifier(column)};
+    return statement;
+}
+
+Result<RegisterStatement> resolve(const QSqlDatabase &db, RegisterStatement statement)
+{
+    if (!statement.textQuery.isEmpty())
+        return throughTextIndex(db, std::move(statement));
+    if (!statement.goodsText.isEmpty())
+        return throughGoodsIndexes(db, std::move(statement));
     return statement;
 }
 

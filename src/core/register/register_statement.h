@@ -1,20 +1,50 @@
 #pragma once
 
+#include "core/util/result.h"
+
+#include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 namespace velquor {
 
-/// The rows the register lists: the FROM/WHERE part over shd (possibly joined), its bound values in
-/// order, and the ORDER BY terms. Kept in parts so the list can count, sum, page and re-sort it.
+/// The rows the register lists: the tables and conditions over shd (possibly joined), their bound
+/// values in order, and the order. Kept in parts so the list can count, sum, page and re-sort it.
 struct RegisterStatement
 {
-    QString from; ///< "FROM shd ... WHERE ..." with '?' placeholders
+    QString tables = QStringLiteral("shd"); ///< the FROM part without the word
+    QString where;                          ///< conditions with '?' placeholders; empty for every row
+    /// The same conditions for reads in the list's order, when they differ: there a condition on a
+    /// column with few distinct values must not lead the database to sort every match instead of
+    /// walking the order's own index until a page is full.
+    QString whereInOrder;
     QVariantList values;
-    QString orderBy; ///< without the ORDER BY words
+    /// The order: `leadingKeys` then `uniqueKeys` (qualified columns), all in one direction. The
+    /// unique keys tell rows apart, so that a page can start after the last row of the one before.
+    QStringList leadingKeys;
+    QStringList uniqueKeys = {QStringLiteral("shd.送货单号")};
+    bool descending = true;
 
-    /// The whole statement selecting `columns` (already qualified).
-    QString select(const QString &columns) const;
+    /// Another route to the same rows through the text index, taken by resolve() when the index
+    /// finds few candidates for `textQuery`: there it is far cheaper than reading every waybill.
+    QString textQuery;
+    QString indexedWhere;
+    QString indexedWhereInOrder;
+    QVariantList indexedValues;
+    /// A goods search not yet resolved: the text typed.
+    QString goodsText;
+
+    QStringList orderKeys() const { return leadingKeys + uniqueKeys; }
+    /// The ORDER BY terms, without the words.
+    QString orderBy() const;
+    /// "FROM tables WHERE ..." with `extra` (a condition) added to the conditions; `inOrder` for a
+    /// read in the list's order.
+    QString fromWhere(const QString &extra = {}, bool inOrder = false) const;
+    /// The whole statement selecting `columns` (already qualified), in order.
+    QString select(const QString &columns, const QString &extra = {}) const;
+
+    bool operator==(const RegisterStatement &other) const = default;
 };
 
 /// The six filter boxes of the register page, as typed.
@@ -55,6 +85,11 @@ RegisterStatement ofShipper(const QString &name);
 RegisterStatement ofShipperLike(const QString &text);
 /// `statement` re-sorted by the shd column `column`; the number breaks ties so that paging is stable.
 RegisterStatement sortedBy(RegisterStatement statement, const QString &column, bool descending);
+
+/// The cheapest statement for the same rows on this data file: through the text index when it
+/// finds few candidates, and a goods search driven from the goods indexes when few distinct codes
+/// and names match. Runs the small look-ups that decide; the rows are not read.
+Result<RegisterStatement> resolve(const QSqlDatabase &db, RegisterStatement statement);
 
 } // namespace register_statements
 } // namespace velquor

@@ -53,8 +53,8 @@ private slots:
         const auto consigneeRows = pick_lists::consignees(db, "Acme");
         for (const auto &c : *consigneeRows)
             consignees.append(c.name);
-        const auto registerLists = waybill_register::readPickLists(db);
-        for (const auto &s : registerLists->shippers)
+        const auto registerShippers = waybill_register::shippersWithWaybills(db);
+        for (const auto &s : *registerShippers)
             shippers.append(s.name);
         QCOMPARE(destinations, expected);
         QCOMPARE(consignees, expected);

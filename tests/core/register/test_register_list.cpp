@@ -95,7 +95,7 @@ private slots:
         fillSeven(t.session->db());
         const RegisterFilter filter = ApplyRegisterFilter(boxes);
         QCOMPARE(filter.badDateFrom || filter.badDateTo, badDate);
-        QVERIFY(filter.statement.from.count('?') == filter.statement.values.size());
+        QVERIFY(filter.statement.fromWhere().count('?') == filter.statement.values.size());
         RegisterList &list = t.session->registerList();
         QVERIFY(list.open(filter.statement));
         QCOMPARE(numbersOf(list), expected);
@@ -139,6 +139,48 @@ private slots:
         for (int row : {2199, 2198, 1500, 1501, 1100, 0, 1})
             QCOMPARE(list.numberAt(row), QString("N%1").arg(1099 - row / 2, 4, 10, QChar('0')));
         QCOMPARE(list.value(2199, "状态").toString(), QString("未打印"));
+    }
+
+    void pagesReadInAnyOrderListEveryRowOnce()
+    {
+        testing::TempSession t;
+        const QSqlDatabase db = t.session->db();
+        WriteTransaction tx(db);
+        QVERIFY(tx.begin());
+        // Order keys that repeat and that are missing: days shared by many waybills, no date at all.
+        for (int i = 0; i < 530; ++i)
+            testing::addWaybill(
+                db, QString("N%1").arg(i, 4, 10, QChar('0')),
+                {{"日期", i % 7 == 0 ? QVariant()
+                                     : QVariant(QString("2024-05-%1").arg(1 + i % 5, 2, 10, QChar('0')))},
+                 {"收货人", i % 3 == 0 ? QVariant() : QVariant(QString("R%1").arg(i % 11))}});
+        QVERIFY(tx.commit());
+        RegisterList &list = t.session->registerList();
+        const auto check = [&](const QString &orderBy) {
+            const QStringList expected = *sql::texts(db, "SELECT 送货单号 FROM shd ORDER BY " + orderBy);
+            // Jumps first (from the top, from a page read before), then every row.
+            for (int row : {529, 260, 380, 120, 499})
+                if (list.numberAt(row) != expected[row])
+                    return false;
+            for (int row = 0; row < 530; ++row)
+                if (list.numberAt(row) != expected[row])
+                    return false;
+            return list.rowCount() == 530;
+        };
+        QVERIFY(list.showAll());
+        QVERIFY(check("日期 DESC, 送货单号 DESC"));
+        QVERIFY(list.sortByColumn(RegisterList::columnIndex("收货人")));
+        QVERIFY(check("收货人 DESC, 送货单号 DESC"));
+        QVERIFY(list.sortByColumn(RegisterList::columnIndex("收货人")));
+        QVERIFY(check("收货人 ASC, 送货单号 ASC"));
+        // A status box keeps its index for counting but walks the number order for pages.
+        testing::execOrFail(db, "UPDATE shd SET 状态 = '已打印' WHERE rowid % 4 <> 0");
+        QVERIFY(list.open(ApplyRegisterFilter({{}, {}, {}, {}, "已", {}}).statement));
+        const QStringList printed =
+            *sql::texts(db, "SELECT 送货单号 FROM shd WHERE 状态 = '已打印' ORDER BY 送货单号 DESC");
+        QCOMPARE(list.rowCount(), printed.size());
+        for (int row : {int(printed.size()) - 1, 200, 0, 301})
+            QCOMPARE(list.numberAt(row), printed[row]);
     }
 
     void shipperStatementsAndInitialOrder()

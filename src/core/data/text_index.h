@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/util/result.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// The substring index over the register's searched columns of shd: a trigram full-text table
+/// that holds no copy of the text (it reads shd) and is kept in step by triggers on shd.
+namespace velquor::text_index {
+
+/// The full-text table's name; its rowid is shd's.
+inline const QString table = QStringLiteral("shd_fts");
+/// The shd columns it covers, in its column order.
+const QStringList &columns();
+
+/// The statements that create the table and its triggers and fill it from shd.
+QStringList createStatements();
+
+/// Reads every shd row into the index again (after a file was repaired by hand, say).
+Status rebuild(const QSqlDatabase &db);
+
+/// The full-text query whose matches include every row where one of the covered columns is LIKE
+/// "%" + text + "%" (its "%" and "_" being wildcards); nullopt when the text has no run of three
+/// characters between wildcards, which a trigram index cannot look up.
+std::optional<QString> candidatesQuery(const QString &text);
+
+/// As candidatesQuery(), restricted to the covered column `column`.
+std::optional<QString> candidatesQuery(const QString &text, const QString &column);
+
+} // namespace velquor::text_index
