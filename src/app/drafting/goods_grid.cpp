@@ -118,8 +118,9 @@ GoodsGrid::GoodsGrid(Session &session, Dialogs &dialogs, QWidget *parent)
     setPalette(p);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A double-click opens the goods catalogue to pick goods for the line.
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+                    QAbstractItemView::AnyKeyPressed);
     setItemDelegateForColumn(nameColumn(), new NameDelegate(this, lines));
 
     m_footer = new FooterRow(this, parent);
@@ -291,6 +292,13 @@ void GoodsGrid::mousePressEvent(QMouseEvent *event)
     if (currentIndex().isValid())
         if (Status st = m_session.draftLines().claimLine(currentIndex().row()); !st)
             report(st.error());
+}
+
+void GoodsGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    commitPendingEdit();
+    emit catalogueRequested(currentIndex().isValid() ? currentIndex().row() : -1);
 }
 
 void GoodsGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

@@ -33,7 +33,12 @@ public:
     /// Ctrl+F: finds `text` in a cell after the current one; false when there is none.
     bool find(const QString &text);
 
+signals:
+    /// A double-click: the goods catalogue is to open as the picker for line `row` (-1: none).
+    void catalogueRequested(int row);
+
 protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

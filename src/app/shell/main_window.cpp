@@ -2,7 +2,9 @@
 
 #include "app/dialogs/dialogs.h"
 #include "app/drafting/drafting_page.h"
+#include "app/drafting/goods_grid.h"
 #include "app/drafting/shipper_panel.h"
+#include "app/goods/goods_window.h"
 #include "app/help/guide.h"
 #include "app/maintenance/backup_dialog.h"
 #include "app/maintenance/restore_dialog.h"
@@ -85,6 +87,8 @@ MainWindow::MainWindow(Session &session, Dialogs &dialogs, QWidget *parent)
     // shared, and a shared letter only moves the focus.
     auto *help = new QShortcut(QKeySequence(QStringLiteral("Alt+H")), this);
     connect(help, &QShortcut::activated, this, [this] { m_systemMenu->popup(QCursor::pos()); });
+    auto *goodsKey = new QShortcut(QKeySequence(QStringLiteral("Alt+M")), this);
+    connect(goodsKey, &QShortcut::activated, this, &MainWindow::openGoods);
 
     m_noticeTimer = new QTimer(this);
     m_noticeTimer->setInterval(1000);
@@ -113,6 +117,7 @@ void MainWindow::connectPages()
         report(m_session.draftLines().reload());
         m_pages->setCurrentIndex(0);
     });
+    connect(m_drafting->grid(), &GoodsGrid::catalogueRequested, this, &MainWindow::openGoodsPicker);
     connect(m_register, &RegisterPage::reprintRequested, this, [this](const QString &number) {
         const WaybillLines &lines = m_register->lines();
         reprintWaybill(m_session, m_dialogs, this, number,
@@ -269,6 +274,39 @@ StatisticsWindow &MainWindow::statistics()
     if (!m_statistics)
         m_statistics = new StatisticsWindow(m_session, m_dialogs, this);
     return *m_statistics;
+}
+
+GoodsWindow &MainWindow::goods()
+{
+    if (!m_goods)
+        m_goods = new GoodsWindow(m_session, m_dialogs, this);
+    return *m_goods;
+}
+
+void MainWindow::openGoods()
+{
+    GoodsWindow &window = goods();
+    window.setMode(QStringLiteral("xg"));
+    window.setQuantityColumnShown(true);
+    window.showList();
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    m_dialogs.exec(&window);
+}
+
+void MainWindow::openGoodsPicker(int draftRow)
+{
+    GoodsWindow &window = goods();
+    window.setMode(QStringLiteral("xz"));
+    window.setQuantityColumnShown(false);
+    window.setPickTarget(draftRow);
+    window.showList();
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    m_dialogs.exec(&window);
+    if (const int row = window.pickedRow(); row >= 0) {
+        GoodsGrid *grid = m_drafting->grid();
+        grid->setCurrentIndex(grid->model()->index(row, DraftLines::columnIndex(QStringLiteral("名称"))));
+        grid->setFocus();
+    }
 }
 
 void MainWindow::openUserEditor()

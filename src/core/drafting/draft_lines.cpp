@@ -281,6 +281,20 @@ Status DraftLines::claimLine(int row)
     return write(row, {{kShipper, m_shipper}});
 }
 
+Status DraftLines::setTreeId(int row, qint64 psid)
+{
+    if (row < 0 || row >= m_rows.size())
+        return Status::success();
+    m_rows[row].insert(QStringLiteral("psid"), psid);
+    return write(row, {{QStringLiteral("psid"), psid}});
+}
+
+void DraftLines::clearPickerMode()
+{
+    m_mode.clear();
+    m_pickedCode.clear();
+}
+
 void DraftLines::setPickerMode(const QString &pickedCode)
 {
     m_mode = QStringLiteral("xz");

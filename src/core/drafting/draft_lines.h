@@ -58,10 +58,14 @@ public:
     Status deleteAll();
     /// Gives a line without an owner the shipper's name.
     Status claimLine(int row);
+    /// Sets the shipper's tree id (psid) of a line.
+    Status setTreeId(int row, qint64 psid);
 
     /// The next name change comes from the goods catalogue's picker: the lookup then also matches
     /// the picked goods' code. Cleared by the lookup.
     void setPickerMode(const QString &pickedCode);
+    /// Ends picker mode when no name change used it (the picked name was the line's already).
+    void clearPickerMode();
     bool inPickerMode() const { return m_mode == QLatin1String("xz"); }
 
     Sums sums() const { return m_sums; }
