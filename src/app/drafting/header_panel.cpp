@@ -11,6 +11,7 @@
 #include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
+#include "core/waybills/awb_number.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -178,6 +179,8 @@ void HeaderPanel::buildTitle()
     m_printDate = lineBox("kpdate", QString(), p);
     m_number = lineBox("shdno", QString(), p);
     m_number->setReadOnly(true);
+    QLineEdit *awb = lineBox("awbedit", awb_number::column, p);
+    awb->setPlaceholderText(QStringLiteral("781-12345675"));
 
     // Each box with a drop-down gets it glued to its right end.
     const auto db = m_session.db();
@@ -245,6 +248,8 @@ void HeaderPanel::buildTitle()
     numberRow->addWidget(boxWithButton(m_printDate, dateButton("kp", m_printDate), p), 3);
     numberRow->addWidget(caption(QStringLiteral("打印单号："), p));
     numberRow->addWidget(m_number, 3);
+    numberRow->addWidget(caption(QStringLiteral("航空运单号："), p));
+    numberRow->addWidget(awb, 3);
     grid->addWidget(caption(QStringLiteral("打印日期："), p), 0, 4);
     grid->addLayout(numberRow, 0, 5);
     auto *agentCaption = caption(QStringLiteral("填开货运单的代理人名称："), p);
@@ -292,7 +297,7 @@ void HeaderPanel::buildTitle()
     cap({"tdh", "sdh"}, 240);
     cap({"sfedit", "mdedit", "ddzedit", "ddz2edit", "ddz3edit", "cyr1edit", "cyr2edit", "cyr3edit"}, 300);
     cap({"yssmjz", "ysbxjz"}, 170);
-    for (QLineEdit *box : {m_printDate, m_number})
+    for (QLineEdit *box : {m_printDate, m_number, awb})
         capWidth(box, 170);
     for (const char *name : {"hb1edit", "hb2edit"})
         capWidth(line(name)->parentWidget()->parentWidget(), 400);
@@ -385,14 +390,14 @@ void HeaderPanel::buildCharges()
 void HeaderPanel::applyTabOrder(QWidget *next)
 {
     const QStringList order = {
-        "sfedit",   "mdedit",   "custname", "tdz",     "tyb",     "tdh",      "shrname",  "sdz",
-        "syb",      "sdh",      "jszysx",   "yjxyh",   "dlrmc",   "ddzedit",  "cyr1edit", "ddz2edit",
-        "cyr2edit", "ddz3edit", "cyr3edit", "hb1edit", "rq1edit", "hb2edit",  "rq2edit",  "yssmjz",
-        "ysbxjz",   "cyzysx",   "kpdate",   "kp",      "shdno",   "ddz",      "mdz",      "ddz2",
-        "sfz",      "cyr1",     "cyr2",     "ddz3",    "cyr3",    "hb1",      "hb2",      "hbrq1",
-        "hbrq2",    "xzshr",    "yf",       "df",      "qtfy",    "hkyf",     "ryfjh",    "dmfy",
-        "qtfy1",    "qtyf2mc",  "qtfy2",    "zje",     "fkedit",  "tkrqedit", "tkddedit", "fk",
-        "tkdd",     "tkrq"};
+        "sfedit",   "mdedit",   "custname", "tdz",     "tyb",     "tdh",     "shrname",  "sdz",
+        "syb",      "sdh",      "jszysx",   "yjxyh",   "dlrmc",   "ddzedit", "cyr1edit", "ddz2edit",
+        "cyr2edit", "ddz3edit", "cyr3edit", "hb1edit", "rq1edit", "hb2edit", "rq2edit",  "yssmjz",
+        "ysbxjz",   "cyzysx",   "kpdate",   "kp",      "shdno",   "awbedit", "ddz",      "mdz",
+        "ddz2",     "sfz",      "cyr1",     "cyr2",    "ddz3",    "cyr3",    "hb1",      "hb2",
+        "hbrq1",    "hbrq2",    "xzshr",    "yf",      "df",      "qtfy",    "hkyf",     "ryfjh",
+        "dmfy",     "qtfy1",    "qtyf2mc",  "qtfy2",   "zje",     "fkedit",  "tkrqedit", "tkddedit",
+        "fk",       "tkdd",     "tkrq"};
     QWidget *previous = nullptr;
     for (const QString &name : order) {
         QWidget *w = m_title->findChild<QWidget *>(name);
@@ -419,6 +424,8 @@ bool HeaderPanel::commit(const QString &column, const QString &text)
         st = header.post();
     if (!st)
         report(st.error());
+    else if (column == awb_number::column)
+        m_binder->setText(column, header.text(column)); // as stored: with the dash
     return st.ok();
 }
 

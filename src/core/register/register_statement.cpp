@@ -42,13 +42,18 @@ QString placeholders(qsizetype count)
 
 Result<RegisterStatement> throughTextIndex(const QSqlDatabase &db, RegisterStatement st)
 {
-    const QString query = st.textQuery;
+    const QString query = st.textQuery, awbQuery = st.awbQuery;
     st.textQuery.clear();
-    auto candidates =
-        sql::scalar(db,
-                    QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?)")
-                        .arg(text_index::table),
-                    {query, maxIndexedCandidates + 1});
+    st.awbQuery.clear();
+    const QString count =
+        QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?))");
+    QString total = count.arg(text_index::table);
+    QVariantList values = {query, maxIndexedCandidates + 1};
+    if (!awbQuery.isEmpty()) {
+        total += u'+' + count.arg(text_index::awbTable);
+        values << awbQuery << maxIndexedCandidates + 1;
+    }
+    auto candidates = sql::scalar(db, QStringLiteral("SELECT ") + total, values);
     // Without a usable index the plain statement still finds the same rows.
     if (candidates && candidates->toInt() <= maxIndexedCandidates) {
         st.where = st.indexedWhere;
@@ -128,6 +133,7 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
     QStringList conditionsInOrder;
     QVariantList values;
     std::optional<QString> textQuery;
+    std::optional<QString> awbQuery;
     // An empty free text matches every waybill: no condition at all, rather than five LIKEs per row.
     if (!boxes.freeText.isEmpty()) {
         const QString free = contains(boxes.freeText);
@@ -137,6 +143,11 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
             values.append(free);
         }
         textQuery = text_index::candidatesQuery(boxes.freeText);
+        // The carrier's air waybill number lives beside the waybill; it is typed with the dash or without.
+        terms.append(QStringLiteral("shd.送货单号 IN (SELECT 送货单号 FROM awb_no WHERE 航空运单号 LIKE ? OR "
+                                    "replace(航空运单号, '-', '') LIKE ?)"));
+        values << free << free;
+        awbQuery = text_index::candidatesQuery(boxes.freeText);
         // Dates are stored as ISO text; a whole date typed in the short format also finds its print date.
         if (const auto typedDate = text::parseDate(boxes.freeText)) {
             const QString iso = typedDate->toString(Qt::ISODate);
@@ -191,11 +202,21 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
     st.values = values;
     if (textQuery) {
         st.textQuery = *textQuery;
-        const QString candidates = QStringLiteral("shd.rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ")
-                                       .arg(text_index::table);
+        QString candidates =
+            QStringLiteral("shd.rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(text_index::table);
+        QVariantList queries = {*textQuery};
+        if (awbQuery) {
+            // Waybills whose number the other index finds are candidates as well.
+            st.awbQuery = *awbQuery;
+            candidates = QStringLiteral("(%1 OR shd.送货单号 IN (SELECT 送货单号 FROM awb_no WHERE %3 IN "
+                                        "(SELECT rowid FROM %2 WHERE %2 MATCH ?)))")
+                             .arg(candidates, text_index::awbTable, dialect::rowId(QStringLiteral("awb_no")));
+            queries.append(*awbQuery);
+        }
+        candidates += QStringLiteral(" AND ");
         st.indexedWhere = candidates + st.where;
         st.indexedWhereInOrder = st.whereInOrder.isEmpty() ? QString() : candidates + st.whereInOrder;
-        st.indexedValues = QVariantList{*textQuery} + values;
+        st.indexedValues = queries + values;
     }
     return out;
 }
