@@ -248,8 +248,6 @@ void HeaderPanel::buildTitle()
     numberRow->addWidget(boxWithButton(m_printDate, dateButton("kp", m_printDate), p), 3);
     numberRow->addWidget(caption(QStringLiteral("打印单号："), p));
     numberRow->addWidget(m_number, 3);
-    numberRow->addWidget(caption(QStringLiteral("航空运单号："), p));
-    numberRow->addWidget(awb, 3);
     grid->addWidget(caption(QStringLiteral("打印日期："), p), 0, 4);
     grid->addLayout(numberRow, 0, 5);
     auto *agentCaption = caption(QStringLiteral("填开货运单的代理人名称："), p);
@@ -282,6 +280,9 @@ void HeaderPanel::buildTitle()
     handling->setSpacing(4);
     handling->addWidget(caption(QStringLiteral("储运注意事项及其它："), p), 0, Qt::AlignTop);
     handling->addWidget(boxes.value(QStringLiteral("cyzysx")), 1);
+    // The carrier's number, beside the handling notes: the form prints it in its top corner.
+    handling->addWidget(caption(QStringLiteral("航空运单号："), p), 0, Qt::AlignTop);
+    handling->addWidget(awb, 0, Qt::AlignTop);
     grid->addLayout(handling, 10, 0, 1, 6);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 2);
@@ -297,8 +298,10 @@ void HeaderPanel::buildTitle()
     cap({"tdh", "sdh"}, 240);
     cap({"sfedit", "mdedit", "ddzedit", "ddz2edit", "ddz3edit", "cyr1edit", "cyr2edit", "cyr3edit"}, 300);
     cap({"yssmjz", "ysbxjz"}, 170);
-    for (QLineEdit *box : {m_printDate, m_number, awb})
+    for (QLineEdit *box : {m_printDate, m_number})
         capWidth(box, 170);
+    awb->setMinimumWidth(150);
+    capWidth(awb, 170);
     for (const char *name : {"hb1edit", "hb2edit"})
         capWidth(line(name)->parentWidget()->parentWidget(), 400);
     numberRow->addStretch();
@@ -393,7 +396,7 @@ void HeaderPanel::applyTabOrder(QWidget *next)
         "sfedit",   "mdedit",   "custname", "tdz",     "tyb",     "tdh",     "shrname",  "sdz",
         "syb",      "sdh",      "jszysx",   "yjxyh",   "dlrmc",   "ddzedit", "cyr1edit", "ddz2edit",
         "cyr2edit", "ddz3edit", "cyr3edit", "hb1edit", "rq1edit", "hb2edit", "rq2edit",  "yssmjz",
-        "ysbxjz",   "cyzysx",   "kpdate",   "kp",      "shdno",   "awbedit", "ddz",      "mdz",
+        "ysbxjz",   "cyzysx",   "awbedit",  "kpdate",  "kp",      "shdno",   "ddz",      "mdz",
         "ddz2",     "sfz",      "cyr1",     "cyr2",    "ddz3",    "cyr3",    "hb1",      "hb2",
         "hbrq1",    "hbrq2",    "xzshr",    "yf",      "df",      "qtfy",    "hkyf",     "ryfjh",
         "dmfy",     "qtfy1",    "qtyf2mc",  "qtfy2",   "zje",     "fkedit",  "tkrqedit", "tkddedit",

@@ -119,7 +119,7 @@ void SizeDialog::fill(const dimensions::Sizes &sizes, double pieces)
     recompute();
 }
 
-Result<dimensions::Sizes> SizeDialog::sizes() const
+Result<dimensions::Sizes> SizeDialog::sizes(bool completeOnly) const
 {
     dimensions::Sizes out;
     for (int row = 0; row < m_grid->rowCount(); ++row) {
@@ -133,10 +133,13 @@ Result<dimensions::Sizes> SizeDialog::sizes() const
         double values[sizeColumns] = {};
         for (int c = 0; c < sizeColumns; ++c) {
             const auto n = text::parseNumber(texts[c]);
-            if (!n || !(*n > 0))
-                return Result<dimensions::Sizes>::failure(
-                    QStringLiteral("尺寸第%1行：件数、长、宽、高都应是大于0的数。").arg(row + 1));
-            values[c] = *n;
+            values[c] = n ? *n : 0;
+        }
+        if (!(values[0] > 0 && values[1] > 0 && values[2] > 0 && values[3] > 0)) {
+            if (completeOnly)
+                continue;
+            return Result<dimensions::Sizes>::failure(
+                QStringLiteral("尺寸第%1行：件数、长、宽、高都应是大于0的数。").arg(row + 1));
         }
         out.append({values[0], values[1], values[2], values[3]});
     }
@@ -155,11 +158,8 @@ bool SizeDialog::keepDivisor() const
 
 void SizeDialog::recompute()
 {
-    const auto typed = sizes();
-    if (!typed) {
-        m_result->setText(typed.error());
-        return;
-    }
+    // A row still being typed counts once it is complete.
+    const auto typed = sizes(true);
     const double volume = text::roundHalfEven(dimensions::cubicMetres(*typed), 3);
     const double weight = dimensions::volumeWeight(*typed, divisor());
     m_result->setText(QStringLiteral("体积：%1 立方米    体积重：%2 千克    计费重量：%3 千克")

@@ -37,8 +37,8 @@ public:
     SizeDialog(Dialogs &dialogs, const Line &line, QWidget *parent = nullptr);
 
     /// The sizes of the filled rows; fails naming the first row with a value that is no number
-    /// above 0. Rows left blank are passed over.
-    Result<dimensions::Sizes> sizes() const;
+    /// above 0, or with `completeOnly` passes such rows over. Rows left blank are passed over.
+    Result<dimensions::Sizes> sizes(bool completeOnly = false) const;
     double divisor() const;
     /// The divisor is to be kept for the carrier.
     bool keepDivisor() const;
