@@ -5,6 +5,8 @@
 #include "core/data/text_index.h"
 #include "core/util/text.h"
 
+#include <algorithm>
+
 namespace velquor {
 namespace {
 
@@ -12,6 +14,16 @@ QString contains(const QString &text)
 {
     return u'%' + text + u'%';
 }
+
+/// The free text in the carrier's air waybill number, with or without its dash. Reading every
+/// waybill, the matching numbers are collected once; checking the index's few candidates, each
+/// looks up its own.
+const QString awbTerm =
+    QStringLiteral("shd.送货单号 IN (SELECT 送货单号 FROM awb_no WHERE 航空运单号 LIKE ? OR "
+                   "replace(航空运单号, '-', '') LIKE ?)");
+const QString awbTermPerRow =
+    QStringLiteral("EXISTS (SELECT 1 FROM awb_no WHERE awb_no.送货单号 = shd.送货单号 AND "
+                   "(awb_no.航空运单号 LIKE ? OR replace(awb_no.航空运单号, '-', '') LIKE ?))");
 
 /// Beyond this many candidates from the text index, one pass over the covering index of the
 /// searched columns costs less than fetching each candidate's row.
@@ -143,11 +155,18 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
             values.append(free);
         }
         textQuery = text_index::candidatesQuery(boxes.freeText);
-        // The carrier's air waybill number lives beside the waybill; it is typed with the dash or without.
-        terms.append(QStringLiteral("shd.送货单号 IN (SELECT 送货单号 FROM awb_no WHERE 航空运单号 LIKE ? OR "
-                                    "replace(航空运单号, '-', '') LIKE ?)"));
-        values << free << free;
+        // The carrier's air waybill number lives beside the waybill, typed with the dash or without.
+        // It is looked for in a text of digits, dashes and wildcards with a run of three characters
+        // (as its index needs): one or two digits would be found in nearly every number.
         awbQuery = text_index::candidatesQuery(boxes.freeText);
+        if (!std::all_of(boxes.freeText.cbegin(), boxes.freeText.cend(), [](QChar c) {
+                return (c >= u'0' && c <= u'9') || c == u'-' || c == u'%' || c == u'_';
+            }))
+            awbQuery.reset();
+        if (awbQuery) {
+            terms.append(awbTerm);
+            values << free << free;
+        }
         // Dates are stored as ISO text; a whole date typed in the short format also finds its print date.
         if (const auto typedDate = text::parseDate(boxes.freeText)) {
             const QString iso = typedDate->toString(Qt::ISODate);
@@ -199,6 +218,11 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
         st.whereInOrder =
             QStringList(conditions.mid(0, conditions.size() - conditionsInOrder.size()) + conditionsInOrder)
                 .join(QStringLiteral(" AND "));
+    // Reads in the list's order stop after a page: there each row looks up its own air waybill
+    // number, where a count or a sum over every row collects the matching numbers first.
+    if (st.where.contains(awbTerm))
+        st.whereInOrder =
+            QString(st.whereInOrder.isEmpty() ? st.where : st.whereInOrder).replace(awbTerm, awbTermPerRow);
     st.values = values;
     if (textQuery) {
         st.textQuery = *textQuery;
@@ -214,7 +238,7 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
             queries.append(*awbQuery);
         }
         candidates += QStringLiteral(" AND ");
-        st.indexedWhere = candidates + st.where;
+        st.indexedWhere = candidates + QString(st.where).replace(awbTerm, awbTermPerRow);
         st.indexedWhereInOrder = st.whereInOrder.isEmpty() ? QString() : candidates + st.whereInOrder;
         st.indexedValues = queries + values;
     }

@@ -10,6 +10,7 @@
 #include "register_fixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace velquor;
@@ -33,10 +34,13 @@ QStringList expectedNumbers(const QSqlDatabase &db, const RegisterFilterBoxes &b
             terms.append(QString::fromUtf8(column) + " LIKE ?");
             values.append(free);
         }
-        // The carrier's air waybill number, with or without its dash.
-        terms.append("送货单号 IN (SELECT 送货单号 FROM awb_no WHERE 航空运单号 LIKE ? OR "
-                     "replace(航空运单号, '-', '') LIKE ?)");
-        values << free << free;
+        // The carrier's air waybill number, with or without its dash, for a text of digits and
+        // dashes with a run of three.
+        if (QRegularExpression("^[0-9%_-]*[0-9-]{3}[0-9%_-]*$").match(boxes.freeText).hasMatch()) {
+            terms.append("送货单号 IN (SELECT 送货单号 FROM awb_no WHERE 航空运单号 LIKE ? OR "
+                         "replace(航空运单号, '-', '') LIKE ?)");
+            values << free << free;
+        }
         if (const auto date = text::parseDate(boxes.freeText)) {
             terms.append("日期 LIKE ?");
             values.append(QString('%' + date->toString(Qt::ISODate) + '%'));
@@ -113,7 +117,7 @@ private slots:
               "202405", "13800138000", "2024-05-02", "2024/5/2", "5/2",      "a%e",      "me_x",    "100%",
               "_x ",    "%",           "__",         "O'B",      "\"q\"",    "Äpf",      "äpf",     "𠀀𠀁",
               "𠀀𠀁 l", "zzz",         "已收款",     " Tr",      "781-1234", "12345675", "7811234", "999",
-              "-0000",  "00000070",    "1-1",        "20240506"})
+              "-0000",  "00000070",    "1-1",        "20240506", "70"})
             QTest::newRow(text) << RegisterFilterBoxes{QString::fromUtf8(text), {}, {}, {}, {}, {}};
         QTest::newRow("shipper box") << RegisterFilterBoxes{{}, {}, {}, "acme", {}, {}};
         QTest::newRow("shipper box, short") << RegisterFilterBoxes{{}, {}, {}, "ac", {}, {}};
