@@ -29,17 +29,19 @@ Status addShipperWithDraft(const QSqlDatabase &db, const QString &shipper, int l
 {
     if (Status st = sql::exec(
             db,
-            "INSERT INTO cust (fatherid, 客户名称, 始发站, 目的站, 收货人, 收货地址, 预付, 航空运费, 总金额) "
-            "VALUES (0, ?, '深圳', '北京', '北京电子城', '北京海淀', 1, 0, 0)",
+            QStringLiteral(
+                "INSERT INTO cust (fatherid, 客户名称, 始发站, 目的站, 收货人, 收货地址, 预付, 航空运费, 总金额) "
+                "VALUES (0, ?, '深圳', '北京', '北京电子城', '北京海淀', 1, 0, 0)"),
             {shipper});
         !st)
         return st;
     for (int i = 0; i < lines; ++i)
-        if (Status st =
-                sql::exec(db,
-                          "INSERT INTO cust_sp (客户名称, 名称, 商品编号, 散数, 单位数量, 数量, 售价, 金额) "
-                          "VALUES (?, '电子产品', '8471', 2, 30, ?, 6.8, ?)",
-                          {shipper, 30 + i, (30 + i) * 6.8});
+        if (Status st = sql::exec(
+                db,
+                QStringLiteral(
+                    "INSERT INTO cust_sp (客户名称, 名称, 商品编号, 散数, 单位数量, 数量, 售价, 金额) "
+                    "VALUES (?, '电子产品', '8471', 2, 30, ?, 6.8, ?)"),
+                {shipper, 30 + i, (30 + i) * 6.8});
             !st)
             return st;
     return Status::success();
@@ -63,18 +65,19 @@ int main(int argc, char *argv[])
     timer.start();
     if (Status st = bench::generateRegister(db, waybills, 2, today); !st)
         return stop(st.error());
-    if (Status st = addShipperWithDraft(db, "基准托运人", 10); !st)
+    if (Status st = addShipperWithDraft(db, QStringLiteral("基准托运人"), 10); !st)
         return stop(st.error());
     std::printf("register: %d waybills x 2 lines generated in %.0f ms\n", waybills,
                 timer.nsecsElapsed() / 1e6);
 
-    auto plan = sql::rows(db, "EXPLAIN QUERY PLAN " + numbering::highestTodayStatement(),
-                          {today.toString(Qt::ISODate), numbering::prefixPattern("20240501"), 9});
+    auto plan =
+        sql::rows(db, QStringLiteral("EXPLAIN QUERY PLAN ") + numbering::highestTodayStatement(),
+                  {today.toString(Qt::ISODate), numbering::prefixPattern(QStringLiteral("20240501")), 9});
     if (!plan)
         return stop(plan.error());
     std::printf("query plan of today's highest number:\n");
     for (const QVariantMap &row : *plan)
-        std::printf("  %s\n", qPrintable(row.value("detail").toString()));
+        std::printf("  %s\n", qPrintable(row.value(QStringLiteral("detail")).toString()));
 
     Result<QString> shown = QString();
     const double refreshMs = bench::bestMs(20, [&] { shown = RefreshWaybillNumber(session); });
@@ -83,7 +86,7 @@ int main(int argc, char *argv[])
     std::printf("RefreshWaybillNumber: %.3f ms (best of 20), next number %s\n", refreshMs,
                 qPrintable(*shown));
 
-    auto draft = snapshotFromSavedDraft(db, "基准托运人");
+    auto draft = snapshotFromSavedDraft(db, QStringLiteral("基准托运人"));
     if (!draft)
         return stop(draft.error());
     draft->printDate = ShowPrintDate(today);

@@ -1,4 +1,5 @@
 #include "app/dialogs/qt_dialogs.h"
+#include "app/help/guide.h"
 #include "app/shell/look.h"
 #include "app/shell/main_window.h"
 #include "app/shell/startup.h"
@@ -33,6 +34,8 @@ int main(int argc, char *argv[])
     parser.addOptions({dataDir, demo});
     parser.process(app);
 
+    // F1 in any window opens the guide at that window's section.
+    help::HelpKey::install(&app);
     QtDialogs dialogs;
     auto session = openSession(parser.value(dataDir), parser.isSet(demo), dialogs);
     if (!session)

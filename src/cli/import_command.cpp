@@ -2,6 +2,7 @@
 
 #include "core/data/data_folder.h"
 #include "core/data/database.h"
+#include "core/refdata/import_template.h"
 #include "core/refdata/spreadsheet_import.h"
 
 namespace velquor::cli {
@@ -10,20 +11,30 @@ Command importCommand()
 {
     Command c;
     c.name = QStringLiteral("import");
-    c.usage = QStringLiteral("import TABLE FILE");
+    c.usage = QStringLiteral("import [--template] TABLE FILE");
     c.description =
         QStringLiteral("add the rows of FILE (.xls, .xlsx, .ods, .csv; the sheet named like the file) to "
-                       "TABLE: sfz, mdz, ddz, kyhb, shr or sp");
+                       "TABLE: sfz, mdz, ddz, kyhb, shr or sp; with --template, write TABLE's standard "
+                       "import format (.xlsx with two sample rows) to FILE instead");
+    c.options = {{QStringLiteral("template"), QStringLiteral("write the import format of TABLE to FILE")}};
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         const QStringList args = parser.positionalArguments();
         if (args.size() != 2)
-            return fail(QStringLiteral("usage: velquor-cli import TABLE FILE [--data-dir DIR]"));
+            return fail(QStringLiteral("usage: velquor-cli import [--template] TABLE FILE [--data-dir DIR]"));
         const ImportTarget *target = findImportTarget(args[0]);
         if (!target) {
             QStringList tables;
             for (const ImportTarget &t : importTargets())
                 tables.append(t.table);
             return fail(QStringLiteral("不能导入数据表“%1”，可导入：%2").arg(args[0], tables.join(u", ")));
+        }
+        if (parser.isSet(QStringLiteral("template"))) {
+            // The import reads the sheet named like the file: a format for another name must
+            // carry that name as its sheet, which write() does.
+            if (Status st = import_templates::write(*target, args[1]); !st)
+                return fail(st.error());
+            print(QStringLiteral("wrote %1").arg(args[1]));
+            return 0;
         }
         const QString connection = QStringLiteral("import");
         const QString path = data_folder::databasePath(data_folder::resolve(dir));

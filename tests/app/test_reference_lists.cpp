@@ -210,6 +210,8 @@ private slots:
         testing::execOrFail(db, u"INSERT INTO mdz (目的站, 三字码) VALUES ('成都', 'CTU')"_s);
 
         click(&window, "BitBtn4");
+        // The file dialog starts among the standard import formats.
+        QCOMPARE(dialogs.fileDirs, QStringList{t.dir.filePath(u"导入格式"_s)});
         QStringList shown;
         for (int r = 0; r < grid->model()->rowCount(); ++r)
             shown.append(grid->model()->index(r, 0).data().toString() + u'|' +

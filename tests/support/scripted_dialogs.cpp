@@ -36,8 +36,9 @@ QString ScriptedDialogs::nextFile()
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
-QString ScriptedDialogs::openFile(QWidget *, const QString &, const QString &, const QString &)
+QString ScriptedDialogs::openFile(QWidget *, const QString &, const QString &dir, const QString &)
 {
+    fileDirs.append(dir);
     return nextFile();
 }
 

@@ -35,6 +35,7 @@ public:
     QQueue<bool> answers;                  ///< for question(); No when empty
     QQueue<std::optional<QString>> inputs; ///< for input(); cancelled when empty
     QQueue<QString> files;                 ///< for openFile/saveFile/chooseFolder; cancelled when empty
+    QStringList fileDirs;                  ///< the folder each of them started in
     /// Called with each modal window; returns its result code. Rejected when not set.
     std::function<int(QDialog *)> onExec;
     QList<Printed> printed;

@@ -392,7 +392,7 @@ void HeaderPanel::buildCharges()
 
 void HeaderPanel::applyTabOrder(QWidget *next)
 {
-    const QStringList order = {
+    static const char *const order[] = {
         "sfedit",   "mdedit",   "custname", "tdz",     "tyb",     "tdh",     "shrname",  "sdz",
         "syb",      "sdh",      "jszysx",   "yjxyh",   "dlrmc",   "ddzedit", "cyr1edit", "ddz2edit",
         "cyr2edit", "ddz3edit", "cyr3edit", "hb1edit", "rq1edit", "hb2edit", "rq2edit",  "yssmjz",
@@ -402,7 +402,8 @@ void HeaderPanel::applyTabOrder(QWidget *next)
         "dmfy",     "qtfy1",    "qtyf2mc",  "qtfy2",   "zje",     "fkedit",  "tkrqedit", "tkddedit",
         "fk",       "tkdd",     "tkrq"};
     QWidget *previous = nullptr;
-    for (const QString &name : order) {
+    for (const char *objectName : order) {
+        const QString name = QLatin1String(objectName);
         QWidget *w = m_title->findChild<QWidget *>(name);
         if (!w)
             w = m_charges->findChild<QWidget *>(name);

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/dialogs.h"
 #include "app/widgets/grid_columns.h"
+#include "core/refdata/import_template.h"
 #include "core/refdata/reference_list.h"
 #include "core/refdata/spreadsheet_import.h"
 #include "core/session/session.h"
@@ -185,7 +186,9 @@ void ReferenceListWindow::importSpreadsheet()
     // What was typed is written first, so that the re-read list keeps it.
     if (!saveAll())
         return;
-    const QString path = m_dialogs.openFile(this, QStringLiteral("打开"), QString(), QString());
+    // The standard import formats lie in the data folder; the dialog starts there.
+    const QString path = m_dialogs.openFile(this, QStringLiteral("打开"),
+                                            import_templates::folder(m_session.dataDir()), QString());
     if (!path.isEmpty()) {
         m_progress->setValue(0);
         m_progress->show();

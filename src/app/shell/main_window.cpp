@@ -3,6 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/drafting/drafting_page.h"
 #include "app/drafting/shipper_panel.h"
+#include "app/help/guide.h"
 #include "app/maintenance/backup_dialog.h"
 #include "app/maintenance/restore_dialog.h"
 #include "app/refdata/company_profile_window.h"
@@ -28,12 +29,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QProcess>
@@ -43,7 +41,6 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTimer>
-#include <QUrl>
 
 namespace velquor {
 
@@ -282,15 +279,7 @@ void MainWindow::openUserEditor()
 
 void MainWindow::openHelp()
 {
-    // Beside the program in the build tree; under share/velquor once installed.
-    const QString name = QStringLiteral("Velquor空运管理软件帮助.html");
-    const QDir programDir(QCoreApplication::applicationDirPath());
-    QString path = programDir.filePath(name);
-    if (const QString installed = programDir.filePath(QStringLiteral("../share/velquor/") + name);
-        !QFileInfo::exists(path) && QFileInfo::exists(installed))
-        path = QDir::cleanPath(installed);
-    if (!QFileInfo::exists(path) || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        m_dialogs.message(this, QStringLiteral("不能打开帮助文件“%1”。").arg(path));
+    help::HelpKey::open(QString());
 }
 
 void MainWindow::openCalculator()

@@ -3,6 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "core/data/data_folder.h"
 #include "core/data/network_folder.h"
+#include "core/refdata/import_template.h"
 #include "core/session/demo_data.h"
 #include "core/session/session.h"
 #include "print/default_templates.h"
@@ -26,6 +27,9 @@ std::unique_ptr<Session> openSession(const QString &dataDir, bool demo, Dialogs 
     warnIfNetworkFolder(folder, data_folder::fileSystemType(folder), dialogs);
     // Without its template the waybill cannot print; the program still runs and says so there.
     if (Status st = print::installDefaultTemplates(folder); !st)
+        dialogs.error(nullptr, st.error());
+    // The import dialogs open on these; without them imports still work from any file.
+    if (Status st = import_templates::install(folder); !st)
         dialogs.error(nullptr, st.error());
     if (demo && fresh)
         if (Status st = demo_data::fill(**session); !st) {

@@ -15,6 +15,12 @@ Status upgrade(const QSqlDatabase &db)
         WriteTransaction tx(db);
         if (Status st = tx.begin(); !st)
             return st;
+        // Another copy of the program may have upgraded the file while this one waited for the lock.
+        auto now = sql::scalar(db, QStringLiteral("PRAGMA user_version"));
+        if (!now)
+            return now.status();
+        if (now->toInt() >= version)
+            continue;
         for (const QString &statement : schema::upgradeStatements(version))
             if (Status st = sql::exec(db, statement); !st)
                 return Status::failure(QStringLiteral("数据文件升级失败：%1").arg(st.error()));

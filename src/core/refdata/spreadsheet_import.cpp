@@ -1,5 +1,6 @@
 #include "core/refdata/spreadsheet_import.h"
 
+#include "core/data/database.h"
 #include "core/data/dialect.h"
 #include "core/data/schema.h"
 #include "core/data/sql.h"
@@ -208,6 +209,10 @@ Result<ImportOutcome> importSpreadsheet(const QSqlDatabase &db, const ImportTarg
     }
     if (Status st = tx.commit(); !st)
         return st;
+    // Thousands of new rows can change which index a lookup should use; fresh statistics are an
+    // optimisation, so a failure here does not undo a successful import.
+    if (outcome.added >= 1000) [[maybe_unused]]
+        const Status optimized = database::optimize(db);
     if (progress)
         progress(total, total);
     return outcome;
