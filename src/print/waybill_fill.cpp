@@ -1,5 +1,6 @@
 #include "print/waybill_fill.h"
 
+#include "core/drafting/dimensions.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 
@@ -163,6 +164,17 @@ QString lineText(const QVariant &v, LineFormat format)
     return plain(v);
 }
 
+/// A line's text in the column of `f`: the goods name takes the sizes after it, as the form's
+/// "Nature and Quantity of Goods (incl. Dimensions or Volume)" asks.
+QString lineFieldText(const QVariantMap &line, const LineField &f)
+{
+    const QString text = lineText(line.value(u8(f.column)), f.format);
+    const QString sizes = line.value(dimensions::describedKey).toString();
+    if (qstrcmp(f.prefix, "hwpm") != 0 || sizes.isEmpty())
+        return text;
+    return text.isEmpty() ? sizes : text + QStringLiteral("  ") + sizes;
+}
+
 } // namespace
 
 WaybillTotals waybillTotals(const QList<QVariantMap> &lines)
@@ -226,7 +238,7 @@ QStringList waybillLineTexts(const QVariantMap &line)
 {
     QStringList out;
     for (const LineField &f : lineFields)
-        out.append(lineText(line.value(u8(f.column)), f.format));
+        out.append(lineFieldText(line, f));
     return out;
 }
 
@@ -240,8 +252,7 @@ QMap<QString, QString> FillWaybillForm(const QVariantMap &header, const QList<QV
         out.insert(u8(f.object), date(header.value(u8(f.column)), dates));
     for (int n = 1; n <= qMin(printedLines, int(lines.size())); ++n)
         for (const LineField &f : lineFields)
-            out.insert(u8(f.prefix) + QString::number(n),
-                       lineText(lines[n - 1].value(u8(f.column)), f.format));
+            out.insert(u8(f.prefix) + QString::number(n), lineFieldText(lines[n - 1], f));
     // The totals may come straight from a grid's sums: the format settles them.
     out.insert(QStringLiteral("js6"), number::format(totals.pieces));
     out.insert(QStringLiteral("mz6"), number::format(totals.grossWeight));

@@ -180,7 +180,7 @@ private slots:
         QStringList items;
         for (QAction *a : grid->popupMenu()->actions())
             items.append(a->text());
-        QCOMPARE(items, QStringList({"增加", "删除", "修改", "---------------", "全部删除"}));
+        QCOMPARE(items, QStringList({"增加", "删除", "修改", "尺寸/体积重", "---------------", "全部删除"}));
         grid->addLine();
         DraftLines &lines = f.t.session->draftLines();
         QCOMPARE(lines.rowCount(), 2);

@@ -28,6 +28,8 @@ public:
     void deleteLine(); ///< "删除"
     void editLine();   ///< "修改"
     void deleteAll();  ///< "全部删除"
+    /// "尺寸/体积重" (Ctrl+D): the sizes of the current line set its 计费重量.
+    void editSizes();
     /// Saves a value still being typed in a cell.
     void commitPendingEdit();
     /// Ctrl+F: finds `text` in a cell after the current one; false when there is none.

@@ -31,7 +31,7 @@ struct Table
 };
 
 /// The data file's schema version, kept in PRAGMA user_version.
-constexpr int currentVersion = 2;
+constexpr int currentVersion = 3;
 /// Marks files written by this program (PRAGMA application_id).
 constexpr int applicationId = 0x56514C52;
 

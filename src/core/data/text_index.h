@@ -20,7 +20,13 @@ const QStringList &columns();
 /// The statements that create the table and its triggers and fill it from shd.
 QStringList createStatements();
 
-/// Reads every shd row into the index again (after a file was repaired by hand, say).
+/// The substring index of the carriers' air waybill numbers (awb_no), written with the dash and
+/// as digits alone, so that "781-1234" and "7811234" both find 781-12345675; its rowid is awb_no's.
+inline const QString awbTable = QStringLiteral("awb_fts");
+/// The statements that create it and its triggers and fill it from awb_no.
+QStringList createAwbStatements();
+
+/// Reads every shd and awb_no row into the indexes again (after a file was repaired by hand, say).
 Status rebuild(const QSqlDatabase &db);
 
 /// The full-text query whose matches include every row where one of the covered columns is LIKE
