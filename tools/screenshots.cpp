@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -164,6 +165,12 @@ QList<Shot> shots()
          [](Studio &s) -> QWidget * { return s.main.openReferenceList(QStringLiteral("shr")), nullptr; }},
         {"company.png", [](Studio &s) -> QWidget * { return s.main.openCompanyProfile(), nullptr; }},
         {"goods.png", [](Studio &s) -> QWidget * { return &goods(s); }},
+        {"labels.png",
+         [](Studio &s) -> QWidget * {
+             if (auto *button = goods(s).findChild<QPushButton *>(QStringLiteral("BitBtn8")))
+                 button->click();
+             return nullptr;
+         }},
         {"users.png", [](Studio &s) -> QWidget * { return s.main.openUserEditor(), nullptr; }},
         {"backup.png", [](Studio &s) -> QWidget * { return s.main.openBackup(), nullptr; }},
         {"restore.png", [](Studio &s) -> QWidget * { return s.main.openRestore(), nullptr; }},

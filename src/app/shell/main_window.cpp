@@ -9,6 +9,7 @@
 #include "app/maintenance/backup_dialog.h"
 #include "app/maintenance/restore_dialog.h"
 #include "app/refdata/company_profile_window.h"
+#include "app/refdata/label_window.h"
 #include "app/refdata/reference_list_window.h"
 #include "app/register/register_page.h"
 #include "app/register/reprint.h"
@@ -278,8 +279,10 @@ StatisticsWindow &MainWindow::statistics()
 
 GoodsWindow &MainWindow::goods()
 {
-    if (!m_goods)
+    if (!m_goods) {
         m_goods = new GoodsWindow(m_session, m_dialogs, this);
+        connect(m_goods, &GoodsWindow::labelsRequested, this, &MainWindow::openLabels);
+    }
     return *m_goods;
 }
 
@@ -291,6 +294,15 @@ void MainWindow::openGoods()
     window.showList();
     window.setWindowState(window.windowState() | Qt::WindowMaximized);
     m_dialogs.exec(&window);
+}
+
+void MainWindow::openLabels(const QVariantMap &goodsRow)
+{
+    // Made once, so the count typed stays between openings.
+    if (!m_labels)
+        m_labels = new LabelWindow(m_session, m_dialogs, m_goods);
+    m_labels->setGoods(goodsRow);
+    m_dialogs.exec(m_labels);
 }
 
 void MainWindow::openGoodsPicker(int draftRow)

@@ -11,6 +11,7 @@ namespace velquor {
 class Dialogs;
 class DraftingPage;
 class GoodsWindow;
+class LabelWindow;
 class LoginDialog;
 class RegisterPage;
 class Session;
@@ -42,6 +43,8 @@ public:
     /// A double-click in the draft goods grid: the catalogue in picker mode "xz", column 单位数量
     /// hidden; a pick fills draft line `draftRow` (-1: a new line) and becomes the current line.
     void openGoodsPicker(int draftRow);
+    /// "&B打印条码" of the catalogue: the label window (TtmForm) for that goods row.
+    void openLabels(const QVariantMap &goodsRow);
     void openUserEditor();
     /// The list window of `table` (sfz, mdz, ddz, kyhb or shr).
     void openReferenceList(const QString &table);
@@ -89,6 +92,7 @@ private:
     QMenu *m_reportMenu = nullptr;
     StatisticsWindow *m_statistics = nullptr;
     GoodsWindow *m_goods = nullptr;
+    LabelWindow *m_labels = nullptr;
     QTimer *m_noticeTimer = nullptr;
     int m_ticks = 0;
     bool m_started = false;
