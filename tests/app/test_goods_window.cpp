@@ -12,6 +12,7 @@
 #include "support/xlsx_reader.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -40,6 +41,8 @@ struct Fixture
                 return d->result();
             }
             auto *goods = qobject_cast<GoodsWindow *>(d);
+            if (!goods && inOther)
+                inOther(*d);
             if (!goods || !inGoods)
                 return int(QDialog::Rejected);
             // Shown from inside the main window's mouse handling, which keeps it active otherwise.
@@ -86,6 +89,7 @@ struct Fixture
     testing::TempSession t;
     ScriptedDialogs dialogs;
     std::function<void(GoodsWindow &)> inGoods;
+    std::function<void(QDialog &)> inOther; ///< any other modal window opened from the catalogue
     std::unique_ptr<MainWindow> window;
     GoodsGrid *draftGrid = nullptr;
 };
@@ -189,6 +193,19 @@ private slots:
             w.findChild<QPushButton *>("BitBtn3")->click();
             QCOMPARE(f.dialogs.lastMessage(), QString("资料已保存!"));
             QVERIFY(!w.isEditing());
+
+            // "&B打印条码" opens the label window on the current goods row.
+            QString labelsFor;
+            f.inOther = [&](QDialog &d) {
+                QCOMPARE(d.objectName(), QString("TtmForm"));
+                for (const QLabel *label : d.findChildren<QLabel *>())
+                    labelsFor += label->text();
+            };
+            w.grid()->setCurrentIndex(w.list().index(1, 2));
+            // A click: inside the Alt+M that opened this window QTest delivers no further Alt-keys
+            // (under a real display Alt+B works here; checked with xdotool).
+            w.findChild<QPushButton *>("BitBtn8")->click();
+            QVERIFY2(labelsFor.contains("A123"), qPrintable(labelsFor));
             w.close();
         };
         QTest::keyClick(f.window.get(), Qt::Key_M, Qt::AltModifier);
