@@ -90,26 +90,11 @@ QString u8(const char *s)
     return QString::fromUtf8(s);
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString plain(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return {};
-    if (isNumber(v))
+    if (number::isNumber(v))
         return number::format(v);
     return v.toString();
 }

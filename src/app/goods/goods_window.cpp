@@ -3,6 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "app/reports/grid_export.h"
 #include "app/reports/shown_grid.h"
+#include "app/widgets/editing_grid.h"
 #include "app/widgets/field_binder.h"
 #include "app/widgets/grid_columns.h"
 #include "core/drafting/draft_header.h"
@@ -63,22 +64,10 @@ public:
 } // namespace
 
 /// The goods grid (spgrid): Enter moves to the next column and from the last back to the first.
-class CatalogueGrid : public QTableView
+class CatalogueGrid : public EditingGrid
 {
 public:
-    using QTableView::QTableView;
-
-    /// Commits (or with `keep` false, drops) what an open cell editor holds, and closes it.
-    void finishEditing(bool keep = true)
-    {
-        if (state() != EditingState)
-            return;
-        for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (keep)
-                commitData(editor);
-            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
+    using EditingGrid::EditingGrid;
 
     void moveToNextColumn()
     {
