@@ -3,6 +3,7 @@
 //   velquor-screenshots <folder>      (scripts/screenshots runs it headless)
 // A window joins the guide with one row in shots() below.
 #include "app/dialogs/dialogs.h"
+#include "app/goods/goods_window.h"
 #include "app/help/guide.h"
 #include "app/help/help_viewer.h"
 #include "app/print/calibration_dialog.h"
@@ -22,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -109,6 +111,17 @@ StatisticsWindow &report(Studio &s, reports::ReportKind kind, int page)
     return w;
 }
 
+/// The catalogue as "&M商品" opens it, at the size of a small screen rather than maximised.
+GoodsWindow &goods(Studio &s)
+{
+    GoodsWindow &w = s.main.goods();
+    w.setMode(QStringLiteral("xg"));
+    w.setQuantityColumnShown(true);
+    w.showList();
+    w.resize(1280, 800);
+    return w;
+}
+
 QWidget *guideViewer()
 {
     auto *viewer = new help::HelpViewer;
@@ -151,6 +164,13 @@ QList<Shot> shots()
         {"list-shr.png",
          [](Studio &s) -> QWidget * { return s.main.openReferenceList(QStringLiteral("shr")), nullptr; }},
         {"company.png", [](Studio &s) -> QWidget * { return s.main.openCompanyProfile(), nullptr; }},
+        {"goods.png", [](Studio &s) -> QWidget * { return &goods(s); }},
+        {"labels.png",
+         [](Studio &s) -> QWidget * {
+             if (auto *button = goods(s).findChild<QPushButton *>(QStringLiteral("BitBtn8")))
+                 button->click();
+             return nullptr;
+         }},
         {"users.png", [](Studio &s) -> QWidget * { return s.main.openUserEditor(), nullptr; }},
         {"backup.png", [](Studio &s) -> QWidget * { return s.main.openBackup(), nullptr; }},
         {"restore.png", [](Studio &s) -> QWidget * { return s.main.openRestore(), nullptr; }},

@@ -5,6 +5,7 @@
 #include "cli/import_command.h"
 #include "cli/init_command.h"
 #include "cli/issue_command.h"
+#include "cli/labels_command.h"
 #include "cli/number_command.h"
 #include "cli/print_command.h"
 #include "cli/register_command.h"
@@ -16,9 +17,9 @@ namespace velquor::cli {
 QList<Command> commands()
 {
     return {
-        initCommand(),    capitalsCommand(), numberCommand(),  issueCommand(),
-        printCommand(),   reportCommand(),   importCommand(),  backupCommand(),
-        restoreCommand(), registerCommand(), reindexCommand(), copyDataCommand(),
+        initCommand(),     capitalsCommand(), numberCommand(),   issueCommand(),  printCommand(),
+        labelsCommand(),   reportCommand(),   importCommand(),   backupCommand(), restoreCommand(),
+        registerCommand(), reindexCommand(),  copyDataCommand(),
     };
 }
 

@@ -43,8 +43,9 @@ Command printCommand()
             return fail(waybill.error());
         if (Status st = print::installDefaultTemplates(folder); !st)
             return fail(st.error());
-        auto job = print::waybillPrintJob(
-            folder, {args[0], waybill->header, waybill->lines, print::waybillTotals(waybill->lines)});
+        auto job = print::waybillPrintJob(folder, {args[0], waybill->header, waybill->lines,
+                                                   print::waybillTotals(waybill->lines),
+                                                   print::DateStyle::Plain, waybill->awbNumber});
         if (!job)
             return fail(job.error());
         job->fullForm = parser.isSet(QStringLiteral("full-form"));

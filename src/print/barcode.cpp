@@ -42,6 +42,9 @@ Result<Barcode> Barcode::encode(const QString &symbology, const QString &data)
         return Result<Barcode>::failure(QStringLiteral("条码库不能分配内存。"));
     symbol->symbology = type;
     symbol->show_hrt = 0;
+    // A linear code needs its quiet zone of ten modules on each side to be scanned.
+    if (type == BARCODE_CODE128)
+        symbol->whitespace_width = 10;
     symbol->input_mode = type == BARCODE_QRCODE ? UNICODE_MODE : DATA_MODE;
     const QByteArray bytes = data.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(

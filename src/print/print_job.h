@@ -42,6 +42,9 @@ struct PrintJob
     bool canDrawForm = false;
     bool fullForm = false;
     QPageLayout fullFormLayout{};
+    /// What the preview tells the user before printing (e.g. a barcode that could not be made);
+    /// never printed.
+    QString notice{};
 
     /// The paper of the output chosen.
     QPageLayout pageLayout() const { return fullForm && canDrawForm ? fullFormLayout : layout; }

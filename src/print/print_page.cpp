@@ -11,17 +11,20 @@
 
 namespace velquor::print {
 
-Result<PrintPage> PrintPage::prepare(const Template &tmpl)
+Result<PrintPage> PrintPage::prepare(const Template &tmpl, BarcodeFailure onFailure)
 {
     PrintPage page;
     page.m_template = tmpl;
     for (const TemplateObject &o : tmpl.objects) {
-        if (o.kind != TemplateObject::Kind::Barcode || o.text.isEmpty())
+        if (o.kind != TemplateObject::Kind::Barcode || o.text.isEmpty() || !o.visible)
             continue;
         auto barcode = Barcode::encode(o.symbology, o.text);
-        if (!barcode)
+        if (barcode)
+            page.m_barcodes.insert(o.name, *barcode);
+        else if (onFailure == BarcodeFailure::ShowText)
+            page.m_failedBarcodes.insert(o.name, barcode.error());
+        else
             return Result<PrintPage>::failure(QStringLiteral("对象“%1”：%2").arg(o.name, barcode.error()));
-        page.m_barcodes.insert(o.name, *barcode);
     }
     FormPicture picture = loadFormPicture(tmpl);
     page.m_background = std::move(picture.image);
@@ -36,12 +39,42 @@ void PrintPage::paint(QPainter &painter, bool withBackground, const Calibration 
     painter.save();
     painter.setTransform(calibration.transform(), true);
     for (const TemplateObject &o : m_template.objects) {
+        if (!o.visible)
+            continue;
         if (o.kind == TemplateObject::Kind::Text)
             ObjectPainter::paintText(painter, o, o.text, m_template.offset);
-        else if (auto it = m_barcodes.constFind(o.name); it != m_barcodes.constEnd())
-            it->paint(painter, o.box.translated(m_template.offset));
+        else
+            paintBarcode(painter, o);
     }
     painter.restore();
+}
+
+void PrintPage::paintBarcode(QPainter &painter, const TemplateObject &o) const
+{
+    const auto it = m_barcodes.constFind(o.name);
+    if (it == m_barcodes.constEnd()) {
+        if (m_failedBarcodes.contains(o.name)) {
+            // Said on the sheet itself, so that a label with no code is not taken for a blank one.
+            TemplateObject note = o;
+            note.alignment = Qt::AlignCenter;
+            note.wordWrap = true;
+            ObjectPainter::paintText(painter, note, QStringLiteral("无法生成条码：%1").arg(o.text),
+                                     m_template.offset);
+        }
+        return;
+    }
+    QRectF bars = o.box.translated(m_template.offset);
+    if (o.showText) {
+        // One line of the object's font under the bars, the bars keeping at least half the box.
+        const double line = qMin(bars.height() / 2, o.font.pointSize * mmPerInch / 72 * 1.25);
+        TemplateObject caption = o;
+        caption.box = QRectF(o.box.left(), o.box.bottom() - line, o.box.width(), line);
+        caption.alignment = Qt::AlignHCenter | Qt::AlignBottom;
+        caption.wordWrap = false;
+        ObjectPainter::paintText(painter, caption, o.text, m_template.offset);
+        bars.setHeight(bars.height() - line);
+    }
+    it->paint(painter, bars);
 }
 
 void PrintPage::paintOn(QPaintDevice &device, bool withBackground, const Calibration &calibration) const

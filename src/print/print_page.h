@@ -6,23 +6,36 @@
 
 #include <QHash>
 #include <QImage>
+#include <QMap>
 
 class QPaintDevice;
 class QPainter;
 
 namespace velquor::print {
 
+/// What becomes of a barcode object whose data its symbology cannot encode.
+enum class BarcodeFailure
+{
+    /// The page is refused: nothing prints.
+    Refuse,
+    /// The page prints with a short error text in that barcode's box.
+    ShowText,
+};
+
 /// A filled template ready to paint: its barcodes encoded and its form picture loaded, so that
-/// painting itself cannot fail half-way through a sheet.
+/// painting itself cannot fail half-way through a sheet. Hidden objects are left out.
 class PrintPage
 {
 public:
-    /// Fails when a barcode object holds data its symbology cannot encode.
-    static Result<PrintPage> prepare(const Template &tmpl);
+    /// Fails, under BarcodeFailure::Refuse, when a barcode object holds data its symbology cannot
+    /// encode.
+    static Result<PrintPage> prepare(const Template &tmpl, BarcodeFailure onFailure = BarcodeFailure::Refuse);
 
     const Template &layout() const { return m_template; }
     /// Why the form picture is not shown; empty when it is, or when there is none.
     const QString &backgroundNote() const { return m_backgroundNote; }
+    /// The barcode objects printed as an error text, by object name, with the reason.
+    const QMap<QString, QString> &failedBarcodes() const { return m_failedBarcodes; }
 
     /// Paints with the painter in millimetres from the paper's corner. The template's offset and
     /// then the printer's calibration move the objects; the form picture, when wanted, stays
@@ -39,10 +52,13 @@ public:
     PrintJob job(const QString &title) const;
 
 private:
+    void paintBarcode(QPainter &painter, const TemplateObject &object) const;
+
     Template m_template;
     QImage m_background;
     QString m_backgroundNote;
     QHash<QString, Barcode> m_barcodes;
+    QMap<QString, QString> m_failedBarcodes;
     PrinterCalibrations m_calibrations;
 };
 

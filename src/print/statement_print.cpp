@@ -40,12 +40,12 @@ GridPrint reportGrid(reports::ReportModel &model)
 {
     GridPrint grid;
     grid.model = &model;
-    const QList<reports::ReportColumn> &columns = reports::reportColumns();
+    const QList<GridColumn> &columns = reports::reportColumns();
     for (int c = 0; c < columns.size(); ++c) {
         if (!model.isColumnVisible(c))
             continue;
-        grid.columns.append(
-            {c, columns[c].title, double(columns[c].width), columns[c].alignment, model.footerText(c)});
+        grid.columns.append({c, columns[c].title, double(columns[c].width),
+                             columns[c].alignment | Qt::AlignVCenter, model.footerText(c)});
     }
     return grid;
 }

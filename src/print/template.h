@@ -40,6 +40,10 @@ struct TemplateObject
     QString text;
     /// Barcode objects only: "code128", "ean13" or "qrcode".
     QString symbology;
+    /// Barcode objects only: the encoded text is printed under the bars.
+    bool showText = false;
+    /// A hidden object is kept in the template but neither encoded nor painted.
+    bool visible = true;
 
     bool operator==(const TemplateObject &) const = default;
 };

@@ -99,6 +99,8 @@ std::optional<QString> readObject(const QJsonObject &json, TemplateObject &o)
     o.wordWrap = json.value(QLatin1String("wrap")).toBool();
     o.text = json.value(QLatin1String("text")).toString();
     o.symbology = json.value(QLatin1String("symbology")).toString();
+    o.showText = json.value(QLatin1String("showtext")).toBool();
+    o.visible = json.value(QLatin1String("visible")).toBool(true);
     return std::nullopt;
 }
 
@@ -156,8 +158,12 @@ QJsonObject objectJson(const TemplateObject &o)
                      {QLatin1String("valign"), wordOf(verticalWords, o.alignment)},
                      {QLatin1String("wrap"), o.wordWrap},
                      {QLatin1String("text"), o.text}};
-    if (o.kind == TemplateObject::Kind::Barcode)
+    if (o.kind == TemplateObject::Kind::Barcode) {
         json.insert(QLatin1String("symbology"), o.symbology);
+        json.insert(QLatin1String("showtext"), o.showText);
+    }
+    if (!o.visible)
+        json.insert(QLatin1String("visible"), false);
     return json;
 }
 

@@ -1,5 +1,6 @@
 #include "print/waybill_fill.h"
 
+#include "core/drafting/dimensions.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
 
@@ -89,26 +90,11 @@ QString u8(const char *s)
     return QString::fromUtf8(s);
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return true;
-    default:
-        return false;
-    }
-}
-
 QString plain(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return {};
-    if (isNumber(v))
+    if (number::isNumber(v))
         return number::format(v);
     return v.toString();
 }
@@ -161,6 +147,17 @@ QString lineText(const QVariant &v, LineFormat format)
         break;
     }
     return plain(v);
+}
+
+/// A line's text in the column of `f`: the goods name takes the sizes after it, as the form's
+/// "Nature and Quantity of Goods (incl. Dimensions or Volume)" asks.
+QString lineFieldText(const QVariantMap &line, const LineField &f)
+{
+    const QString text = lineText(line.value(u8(f.column)), f.format);
+    const QString sizes = line.value(dimensions::describedKey).toString();
+    if (qstrcmp(f.prefix, "hwpm") != 0 || sizes.isEmpty())
+        return text;
+    return text.isEmpty() ? sizes : text + QStringLiteral("  ") + sizes;
 }
 
 } // namespace
@@ -226,7 +223,7 @@ QStringList waybillLineTexts(const QVariantMap &line)
 {
     QStringList out;
     for (const LineField &f : lineFields)
-        out.append(lineText(line.value(u8(f.column)), f.format));
+        out.append(lineFieldText(line, f));
     return out;
 }
 
@@ -240,8 +237,7 @@ QMap<QString, QString> FillWaybillForm(const QVariantMap &header, const QList<QV
         out.insert(u8(f.object), date(header.value(u8(f.column)), dates));
     for (int n = 1; n <= qMin(printedLines, int(lines.size())); ++n)
         for (const LineField &f : lineFields)
-            out.insert(u8(f.prefix) + QString::number(n),
-                       lineText(lines[n - 1].value(u8(f.column)), f.format));
+            out.insert(u8(f.prefix) + QString::number(n), lineFieldText(lines[n - 1], f));
     // The totals may come straight from a grid's sums: the format settles them.
     out.insert(QStringLiteral("js6"), number::format(totals.pieces));
     out.insert(QStringLiteral("mz6"), number::format(totals.grossWeight));

@@ -35,7 +35,8 @@ QString waybillObjectCaption(const QString &name);
 /// How many goods lines the form has rows for.
 constexpr int waybillFormLines = 5;
 /// The goods columns of the form in their order (件数 … 货物品名), and one line's texts in them,
-/// formatted as the form prints them.
+/// formatted as the form prints them; the goods name is followed by the line's sizes, when it
+/// carries them described (dimensions::describedKey).
 const QStringList &waybillLineCaptions();
 QStringList waybillLineTexts(const QVariantMap &line);
 

@@ -97,7 +97,7 @@ QRectF span(double x1, double y1, double x2, double y2)
     return QRectF(QPointF(x1, y1), QPointF(x2, y2));
 }
 
-void titleBand(Form &f)
+void titleBand(Form &f, Fields &o)
 {
     f.write(span(left, 5, 100, 13), QStringLiteral("航空货运单"), 15, true, Qt::AlignLeft | Qt::AlignVCenter);
     f.write(span(left, 12.5, 100, 17), QStringLiteral("AIR WAYBILL"), 7, true,
@@ -105,6 +105,7 @@ void titleBand(Form &f)
     f.write(span(100, 7, 170, 17), QStringLiteral("不 可 转 让\nNOT NEGOTIABLE"), 6.5, false,
             Qt::AlignCenter);
     f.cell(span(176, 6, right, 16), "货运单号码", "AWB No.");
+    o.add("awbno", span(177.5, 10, right - 1.5, 15.5), Qt::AlignCenter, 10, false, true);
 }
 
 void parties(Form &f, Fields &o)
@@ -267,7 +268,7 @@ void charges(Form &f, Fields &o)
 
 void walk(Form &form, Fields &fields)
 {
-    titleBand(form);
+    titleBand(form, fields);
     parties(form, fields);
     routing(form, fields);
     goods(form, fields);

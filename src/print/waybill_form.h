@@ -8,6 +8,9 @@ class QPainter;
 /// the picture and the layout of the shipped template.
 namespace velquor::print::waybill_form {
 
+/// The object in the AWB No. box, for the carrier's air waybill number.
+inline const QString awbObject = QStringLiteral("awbno");
+
 /// The form's paper in millimetres.
 QSizeF paperSize();
 /// Draws the blank form (rules and captions) with the painter in millimetres from the corner.

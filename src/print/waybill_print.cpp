@@ -125,7 +125,10 @@ Result<PrintJob> waybillPrintJob(const QString &dataDir, const WaybillPrintSourc
     if (!overlay)
         return overlay.status();
     Template own = waybill_form::layout();
-    if (Status st = applyValues(own, sheets->values); !st)
+    // The pre-printed form carries the carrier's number already; only our own form prints it.
+    QMap<QString, QString> ownValues = sheets->values;
+    ownValues.insert(waybill_form::awbObject, source.awbNumber);
+    if (Status st = applyValues(own, ownValues); !st)
         return st;
     auto ownPage = PrintPage::prepare(own);
     if (!ownPage)

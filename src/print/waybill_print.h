@@ -17,6 +17,7 @@ struct WaybillPrintSource
     QList<QVariantMap> lines; ///< ordered by id
     WaybillTotals totals;     ///< the goods grid's footer
     DateStyle dates = DateStyle::Plain;
+    QString awbNumber{}; ///< the carrier's air waybill number: printed on our own form only
 };
 
 /// The lines of one continuation page, and its place among the pages.

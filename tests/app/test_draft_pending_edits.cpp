@@ -1,10 +1,9 @@
 #include "app/drafting/goods_grid.h"
-#include "app/shell/login_dialog.h"
-#include "app/shell/main_window.h"
 #include "core/drafting/draft_lines.h"
 #include "core/drafting/shipper_tree.h"
 #include "core/session/session.h"
 #include "print/default_templates.h"
+#include "support/main_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
@@ -32,20 +31,7 @@ struct Fixture
             "INSERT INTO cust_sp (客户名称, 散数, 数量, 售价, 金额, 名称) VALUES ('Acme', 2, 10, 3, 30, 'BOOKS')");
         if (!print::installDefaultTemplates(t.dir.path()))
             qFatal("cannot install the templates");
-        dialogs.onExec = [](QDialog *d) {
-            if (auto *login = qobject_cast<LoginDialog *>(d)) {
-                login->chooseUser(0);
-                login->logIn();
-            }
-            return d->result();
-        };
-        window = std::make_unique<MainWindow>(*t.session, dialogs);
-        if (!window->start())
-            qFatal("login failed");
-        window->resize(1400, 900);
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("the window did not become active");
+        window = testing::openMainWindow(*t.session, dialogs, QSize(1400, 900));
     }
     QLineEdit *box(const char *name) const { return window->findChild<QLineEdit *>(name); }
     QVariant scalar(const QString &statement) const

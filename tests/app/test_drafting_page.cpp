@@ -1,8 +1,6 @@
 #include "app/drafting/drafting_page.h"
 #include "app/drafting/goods_grid.h"
 #include "app/drafting/shipper_panel.h"
-#include "app/shell/login_dialog.h"
-#include "app/shell/main_window.h"
 #include "app/widgets/date_button.h"
 #include "app/widgets/footer_row.h"
 #include "app/widgets/pick_button.h"
@@ -12,6 +10,7 @@
 #include "core/session/session.h"
 #include "core/util/text.h"
 #include "print/default_templates.h"
+#include "support/main_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
@@ -44,16 +43,7 @@ struct Fixture
         testing::execOrFail(db, "INSERT INTO mdz (目的站, 三字码) VALUES ('广州', 'CAN')");
         if (!print::installDefaultTemplates(t.dir.path()))
             qFatal("cannot install the templates");
-        dialogs.onExec = [](QDialog *d) {
-            if (auto *login = qobject_cast<LoginDialog *>(d)) {
-                login->chooseUser(0);
-                login->logIn();
-            }
-            return d->result();
-        };
-        window = std::make_unique<MainWindow>(*t.session, dialogs);
-        if (!window->start())
-            qFatal("login failed");
+        window = testing::openMainWindow(*t.session, dialogs);
     }
     ShipperPanel *panel() const { return window->findChild<ShipperPanel *>("khpan"); }
     QLineEdit *box(const char *name) const { return window->findChild<QLineEdit *>(name); }
@@ -190,7 +180,7 @@ private slots:
         QStringList items;
         for (QAction *a : grid->popupMenu()->actions())
             items.append(a->text());
-        QCOMPARE(items, QStringList({"增加", "删除", "修改", "---------------", "全部删除"}));
+        QCOMPARE(items, QStringList({"增加", "删除", "修改", "尺寸/体积重", "---------------", "全部删除"}));
         grid->addLine();
         DraftLines &lines = f.t.session->draftLines();
         QCOMPARE(lines.rowCount(), 2);

@@ -1,15 +1,19 @@
 #include "app/drafting/goods_grid.h"
-#include "app/shell/login_dialog.h"
-#include "app/shell/main_window.h"
+#include "app/widgets/footer_row.h"
+#include "app/widgets/size_dialog.h"
 #include "core/drafting/draft_lines.h"
 #include "core/drafting/shipper_tree.h"
 #include "core/session/session.h"
+#include "support/main_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace velquor;
@@ -29,20 +33,7 @@ struct GridFixture
         testing::execOrFail(db,
                             "INSERT INTO cust_sp (客户名称, 商品编号, 名称, 单位, 数量, 售价, 金额) VALUES "
                             "('Acme', '6204', '服装', 'N', 10, 3, 30)");
-        dialogs.onExec = [](QDialog *d) {
-            if (auto *login = qobject_cast<LoginDialog *>(d)) {
-                login->chooseUser(0);
-                login->logIn();
-            }
-            return d->result();
-        };
-        window = std::make_unique<MainWindow>(*t.session, dialogs);
-        if (!window->start())
-            qFatal("login failed");
-        window->resize(1400, 900);
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("the window did not become active");
+        window = testing::openMainWindow(*t.session, dialogs, QSize(1400, 900));
         grid = window->findChild<GoodsGrid *>("hgrid");
         grid->setFocus();
     }
@@ -109,6 +100,31 @@ private slots:
             testing::scalarOrFail(f.t.session->db(), "SELECT COUNT(*) FROM cust_sp WHERE 客户名称 = 'Acme'")
                 .toInt(),
             4);
+    }
+
+    void sizesKeySetsTheChargeableWeight()
+    {
+        GridFixture f;
+        // A gross weight still being typed when the key is pressed counts.
+        f.grid->setCurrentIndex(f.lines().index(0, column("单位数量")));
+        QTest::keyClicks(f.grid, "8");
+        QString shownResult;
+        f.dialogs.onExec = [&shownResult](QDialog *d) {
+            d->show();
+            auto *sizes = d->findChild<QTableWidget *>("sizegrid");
+            sizes->setItem(0, 0, new QTableWidgetItem("2"));
+            for (const auto &[c, cm] : {std::pair{1, "60"}, std::pair{2, "40"}, std::pair{3, "30"}})
+                sizes->setItem(0, c, new QTableWidgetItem(cm));
+            shownResult = d->findChild<QLabel *>("result")->text();
+            QTest::mouseClick(d->findChild<QPushButton *>("okbtn"), Qt::LeftButton);
+            return d->result();
+        };
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(shownResult, QString("体积：0.144 立方米    体积重：24 千克    计费重量：24 千克"));
+        QCOMPARE(f.lines().value(0, "单位数量").toDouble(), 8.0);
+        QCOMPARE(f.lines().value(0, "数量").toDouble(), 24.0);
+        QCOMPARE(f.lines().value(0, "金额").toDouble(), 72.0);
+        QCOMPARE(f.grid->footer()->text(4), QString("24"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "app/drafting/drafting_page.h"
 #include "app/drafting/shipper_panel.h"
+#include "app/goods/goods_window.h"
 #include "app/help/guide.h"
 #include "app/help/help_viewer.h"
 #include "app/maintenance/backup_dialog.h"
@@ -8,6 +9,7 @@
 #include "app/print/print_preview_dialog.h"
 #include "app/print/waybill_designer.h"
 #include "app/refdata/company_profile_window.h"
+#include "app/refdata/label_window.h"
 #include "app/refdata/reference_list_window.h"
 #include "app/register/register_page.h"
 #include "app/register/waybill_edit_dialog.h"
@@ -17,6 +19,7 @@
 #include "app/shell/main_window.h"
 #include "app/shell/notice_dialog.h"
 #include "app/shell/user_editor.h"
+#include "app/widgets/size_dialog.h"
 #include "core/reports/print_columns.h"
 #include "core/session/demo_data.h"
 #include "print/default_templates.h"
@@ -138,6 +141,10 @@ private slots:
                 return f.keep(new ReferenceListWindow(f.session(), f.dialogs, table));
             }) << QString::fromLatin1(anchor);
         }
+        row("goods", "goods", [](Fixture &f) { return f.keep(new GoodsWindow(f.session(), f.dialogs)); });
+        row("labels", "labels", [](Fixture &f) { return f.keep(new LabelWindow(f.session(), f.dialogs)); });
+        row("sizes", "sizes",
+            [](Fixture &f) { return f.keep(new SizeDialog(f.dialogs, SizeDialog::Line{})); });
         row("company profile", "company",
             [](Fixture &f) { return f.keep(new CompanyProfileWindow(f.session(), f.dialogs)); });
         row("users", "users",

@@ -1,8 +1,7 @@
-#include "app/shell/login_dialog.h"
-#include "app/shell/main_window.h"
 #include "core/drafting/shipper_tree.h"
 #include "core/register/register_fixture.h"
 #include "core/util/text.h"
+#include "support/main_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
@@ -33,20 +32,7 @@ struct Fixture
         if (!shipper_tree::addShipper(db, 0, "Acme"))
             qFatal("cannot add a shipper");
         testing::execOrFail(db, "INSERT INTO sfz (始发站) VALUES ('上海'), ('北京')");
-        dialogs.onExec = [](QDialog *d) {
-            if (auto *login = qobject_cast<LoginDialog *>(d)) {
-                login->chooseUser(0);
-                login->logIn();
-            }
-            return d->result();
-        };
-        window = std::make_unique<MainWindow>(*t.session, dialogs);
-        if (!window->start())
-            qFatal("login failed");
-        window->resize(1280, 800);
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("the main window did not become active");
+        window = testing::openMainWindow(*t.session, dialogs, QSize(1280, 800));
     }
     QWidget *widget(const QString &name) const { return window->findChild<QWidget *>(name); }
     static QString focused()

@@ -2,8 +2,6 @@
 #include "app/drafting/goods_grid.h"
 #include "app/drafting/shipper_panel.h"
 #include "app/register/register_page.h"
-#include "app/shell/login_dialog.h"
-#include "app/shell/main_window.h"
 #include "app/widgets/pick_button.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
@@ -11,6 +9,7 @@
 #include "core/register/register_list.h"
 #include "core/session/session.h"
 #include "print/default_templates.h"
+#include "support/main_window.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_session.h"
 
@@ -31,20 +30,7 @@ struct ShownWindow
 {
     explicit ShownWindow(testing::TempSession &t)
     {
-        dialogs.onExec = [](QDialog *d) {
-            if (auto *login = qobject_cast<LoginDialog *>(d)) {
-                login->chooseUser(0);
-                login->logIn();
-            }
-            return d->result();
-        };
-        window = std::make_unique<MainWindow>(*t.session, dialogs);
-        if (!window->start())
-            qFatal("login failed");
-        window->resize(1400, 900);
-        window->show();
-        if (!QTest::qWaitForWindowActive(window.get()))
-            qFatal("the window did not become active");
+        window = testing::openMainWindow(*t.session, dialogs, QSize(1400, 900));
     }
     template <typename T = QWidget> T *find(const char *name) const { return window->findChild<T *>(name); }
     void click(const char *button) const { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
@@ -75,18 +61,10 @@ private slots:
             db,
             "INSERT INTO shd (送货单号, 日期, 状态, 客户名称) VALUES ('OLD1', '2024-04-01', '已收款', 'Bolt')");
         ScriptedDialogs dialogs;
-        dialogs.onExec = [](QDialog *d) {
-            if (auto *login = qobject_cast<LoginDialog *>(d)) {
-                login->chooseUser(0);
-                login->logIn();
-            }
-            return d->result();
-        };
-        MainWindow w(*t.session, dialogs);
-        QVERIFY(w.start());
-        auto *panel = w.findChild<ShipperPanel *>("khpan");
-        auto *drafting = w.findChild<DraftingPage *>();
-        auto *registerPage = w.findChild<RegisterPage *>();
+        const auto w = testing::openMainWindow(*t.session, dialogs);
+        auto *panel = w->findChild<ShipperPanel *>("khpan");
+        auto *drafting = w->findChild<DraftingPage *>();
+        auto *registerPage = w->findChild<RegisterPage *>();
         RegisterList &list = t.session->registerList();
 
         drafting->issueLater();
@@ -106,7 +84,7 @@ private slots:
 
         // Copy its goods into Bolt's draft: the drafting page comes to the front with them.
         panel->tree()->setCurrentItem(panel->tree()->topLevelItem(1));
-        auto *pages = w.findChild<QTabWidget *>("pgc");
+        auto *pages = w->findChild<QTabWidget *>("pgc");
         pages->setCurrentIndex(1);
         dialogs.answers << true;
         registerPage->copyGoods();

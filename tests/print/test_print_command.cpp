@@ -41,7 +41,8 @@ void addWaybill(const QSqlDatabase &db)
                             {id, QString::fromUtf8(goods)});
 }
 
-/// A waybill of twelve lines: goods 货物01 to 货物12, n pieces of 1.5 n kg at 10.25 a kg each.
+/// A waybill of twelve lines: goods 货物01 to 货物12, n pieces of 1.5 n kg at 10.25 a kg each; a
+/// carrier's air waybill number, and sizes on lines 1 and 7.
 void addTwelveLineWaybill(const QSqlDatabase &db)
 {
     testing::execOrFail(
@@ -53,6 +54,10 @@ void addTwelveLineWaybill(const QSqlDatabase &db)
             "INSERT INTO shdsp (送货单号, id, 散数, 单位数量, 数量, 售价, 金额, 名称) "
             "VALUES ('202405010012', ?, ?, ?, ?, 10.25, ?, ?)",
             {n, n, 1.5 * n, 1.5 * n, 15.375 * n, QString("货物%1").arg(n, 2, 10, QChar('0'))});
+    testing::execOrFail(db,
+                        "INSERT INTO awb_no (送货单号, 航空运单号) VALUES ('202405010012', '781-12345675')");
+    testing::execOrFail(db, "INSERT INTO shdsp_size (送货单号, id, 序号, 件数, 长, 宽, 高) VALUES "
+                            "('202405010012', 1, 1, 1, 60, 40, 30), ('202405010012', 7, 1, 2, 50, 50, 50)");
 }
 
 int pageCount(const QString &path)
@@ -134,9 +139,14 @@ private slots:
         QVERIFY(more.contains("6 6 9 9 10.25 92.25 货物06"));
         QVERIFY(more.contains("12 12 18 18 10.25 184.50 货物12"));
         QVERIFY(more.contains("合计 78 117 1199.25"));
-        // Only the full form carries the form's own captions.
+        // Only the full form carries the form's own captions, and the carrier's air waybill number.
         QCOMPARE(form.contains("Shipper's Name and Address"), fullForm);
         QCOMPARE(form.contains("航空货运单"), fullForm);
+        QCOMPARE(form.contains("781-12345675"), fullForm);
+        // Sizes and volume follow the goods name, on the form and on the continuation page (pdftotext
+        // loses digits that follow Latin letters in a text run, so only the sizes are compared).
+        QVERIFY2(form.contains("货物01 60×40×30cm×"), qPrintable(form));
+        QVERIFY2(more.contains("货物07 50×50×50cm×"), qPrintable(more));
     }
 
     void failuresAreOneLineAndNonZero_data()

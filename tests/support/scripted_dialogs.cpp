@@ -68,7 +68,7 @@ void ScriptedDialogs::record(bool direct, const print::PrintJob &job)
         if (file.open(QIODevice::ReadOnly))
             pdf = file.readAll();
     }
-    printed.append({direct, job.title, pdf, job.printer});
+    printed.append({direct, job.title, pdf, job.printer, job.notice});
 }
 
 void ScriptedDialogs::previewPrint(QWidget *, const print::PrintJob &job)

@@ -28,6 +28,7 @@ public:
         QString title;
         QByteArray pdf;
         QString printer;
+        QString notice; ///< what the preview tells before printing
     };
 
     QList<Shown> messages;

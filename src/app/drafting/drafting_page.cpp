@@ -116,6 +116,7 @@ DraftSnapshot DraftingPage::snapshot() const
     draft.prepaid = m_header->prepaid();
     draft.collect = m_header->collect();
     draft.printDate = m_header->printDateText();
+    draft.psid = m_session.draftHeader().psid();
     return draft;
 }
 
@@ -170,7 +171,8 @@ bool DraftingPage::printForm(PrintStep step, const IssuePreparation &prepared)
         print::waybillPrintJob(m_session.dataDir(), {prepared.number, m_session.draftHeader().values(),
                                                      prepared.lines, print::waybillTotals(prepared.lines),
                                                      step == PrintStep::Direct ? print::DateStyle::DateOnly
-                                                                               : print::DateStyle::Plain});
+                                                                               : print::DateStyle::Plain,
+                                                     prepared.awbNumber});
     if (!job) {
         m_dialogs.error(this, job.error());
         return false;
@@ -193,6 +195,9 @@ void DraftingPage::finishIssue(const IssueOutcome &outcome)
     else
         m_dialogs.error(this, outcome.next.error());
     if (Status st = m_session.draftLines().reload(); !st)
+        m_dialogs.error(this, st.error());
+    // The carrier's air waybill number went with the waybill: the draft's box is empty again.
+    if (Status st = m_session.draftHeader().reload(); !st)
         m_dialogs.error(this, st.error());
     emit issued(outcome.number);
 }

@@ -3,11 +3,13 @@
 #include "app/dialogs/dialogs.h"
 #include "app/widgets/footer_row.h"
 #include "app/widgets/grid_columns.h"
+#include "app/widgets/size_dialog.h"
 #include "core/drafting/draft_header.h"
 #include "core/drafting/draft_lines.h"
 #include "core/session/session.h"
 #include "core/util/number_format.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -118,8 +120,9 @@ GoodsGrid::GoodsGrid(Session &session, Dialogs &dialogs, QWidget *parent)
     setPalette(p);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // A double-click opens the goods catalogue to pick goods for the line.
     setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked);
+                    QAbstractItemView::AnyKeyPressed);
     setItemDelegateForColumn(nameColumn(), new NameDelegate(this, lines));
 
     m_footer = new FooterRow(this, parent);
@@ -130,6 +133,13 @@ GoodsGrid::GoodsGrid(Session &session, Dialogs &dialogs, QWidget *parent)
     m_menu->addAction(QStringLiteral("增加"), this, &GoodsGrid::addLine);
     m_menu->addAction(QStringLiteral("删除"), this, &GoodsGrid::deleteLine);
     m_menu->addAction(QStringLiteral("修改"), this, &GoodsGrid::editLine);
+    // The key works in the grid and in a cell being typed into.
+    auto *sizes = new QAction(QStringLiteral("尺寸/体积重"), this);
+    sizes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    sizes->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(sizes, &QAction::triggered, this, &GoodsGrid::editSizes);
+    addAction(sizes);
+    m_menu->addAction(sizes);
     m_menu->addAction(QStringLiteral("---------------"));
     m_menu->addAction(QStringLiteral("全部删除"), this, &GoodsGrid::deleteAll);
 
@@ -196,6 +206,30 @@ void GoodsGrid::deleteAll()
         return;
     if (Status st = m_session.draftLines().deleteAll(); !st)
         report(st.error());
+}
+
+void GoodsGrid::editSizes()
+{
+    // A weight still being typed counts.
+    commitPendingEdit();
+    DraftLines &lines = m_session.draftLines();
+    const int row = currentIndex().isValid() ? currentIndex().row() : -1;
+    if (row < 0)
+        return;
+    const QSqlDatabase db = m_session.db();
+    const auto sizes = dimensions::ofDraftLine(db, lines.lineId(row));
+    const QString carrier = m_session.draftHeader().text(QStringLiteral("第一承运人"));
+    const auto divisor = dimensions::divisorFor(db, carrier);
+    if (!sizes || !divisor) {
+        report(!sizes ? sizes.error() : divisor.error());
+        return;
+    }
+    const SizeDialog::Line line{lines.value(row, QStringLiteral("单位数量")).toDouble(),
+                                lines.value(row, QStringLiteral("散数")).toDouble(), carrier, *divisor,
+                                *sizes};
+    SizeDialog::edit(m_dialogs, db, this, line, [&lines, row](const dimensions::Sizes &s, double d) {
+        return lines.applySizes(row, s, d);
+    });
 }
 
 void GoodsGrid::commitPendingEdit()
@@ -291,6 +325,13 @@ void GoodsGrid::mousePressEvent(QMouseEvent *event)
     if (currentIndex().isValid())
         if (Status st = m_session.draftLines().claimLine(currentIndex().row()); !st)
             report(st.error());
+}
+
+void GoodsGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTableView::mouseDoubleClickEvent(event);
+    commitPendingEdit();
+    emit catalogueRequested(currentIndex().isValid() ? currentIndex().row() : -1);
 }
 
 void GoodsGrid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)

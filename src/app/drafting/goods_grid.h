@@ -28,12 +28,19 @@ public:
     void deleteLine(); ///< "删除"
     void editLine();   ///< "修改"
     void deleteAll();  ///< "全部删除"
+    /// "尺寸/体积重" (Ctrl+D): the sizes of the current line set its 计费重量.
+    void editSizes();
     /// Saves a value still being typed in a cell.
     void commitPendingEdit();
     /// Ctrl+F: finds `text` in a cell after the current one; false when there is none.
     bool find(const QString &text);
 
+signals:
+    /// A double-click: the goods catalogue is to open as the picker for line `row` (-1: none).
+    void catalogueRequested(int row);
+
 protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

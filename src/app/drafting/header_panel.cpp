@@ -11,6 +11,7 @@
 #include "core/session/session.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
+#include "core/waybills/awb_number.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -178,6 +179,8 @@ void HeaderPanel::buildTitle()
     m_printDate = lineBox("kpdate", QString(), p);
     m_number = lineBox("shdno", QString(), p);
     m_number->setReadOnly(true);
+    QLineEdit *awb = lineBox("awbedit", awb_number::column, p);
+    awb->setPlaceholderText(QStringLiteral("781-12345675"));
 
     // Each box with a drop-down gets it glued to its right end.
     const auto db = m_session.db();
@@ -277,6 +280,9 @@ void HeaderPanel::buildTitle()
     handling->setSpacing(4);
     handling->addWidget(caption(QStringLiteral("储运注意事项及其它："), p), 0, Qt::AlignTop);
     handling->addWidget(boxes.value(QStringLiteral("cyzysx")), 1);
+    // The carrier's number, beside the handling notes: the form prints it in its top corner.
+    handling->addWidget(caption(QStringLiteral("航空运单号："), p), 0, Qt::AlignTop);
+    handling->addWidget(awb, 0, Qt::AlignTop);
     grid->addLayout(handling, 10, 0, 1, 6);
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(3, 2);
@@ -294,6 +300,8 @@ void HeaderPanel::buildTitle()
     cap({"yssmjz", "ysbxjz"}, 170);
     for (QLineEdit *box : {m_printDate, m_number})
         capWidth(box, 170);
+    awb->setMinimumWidth(150);
+    capWidth(awb, 170);
     for (const char *name : {"hb1edit", "hb2edit"})
         capWidth(line(name)->parentWidget()->parentWidget(), 400);
     numberRow->addStretch();
@@ -385,14 +393,14 @@ void HeaderPanel::buildCharges()
 void HeaderPanel::applyTabOrder(QWidget *next)
 {
     static const char *const order[] = {
-        "sfedit",   "mdedit",   "custname", "tdz",     "tyb",     "tdh",      "shrname",  "sdz",
-        "syb",      "sdh",      "jszysx",   "yjxyh",   "dlrmc",   "ddzedit",  "cyr1edit", "ddz2edit",
-        "cyr2edit", "ddz3edit", "cyr3edit", "hb1edit", "rq1edit", "hb2edit",  "rq2edit",  "yssmjz",
-        "ysbxjz",   "cyzysx",   "kpdate",   "kp",      "shdno",   "ddz",      "mdz",      "ddz2",
-        "sfz",      "cyr1",     "cyr2",     "ddz3",    "cyr3",    "hb1",      "hb2",      "hbrq1",
-        "hbrq2",    "xzshr",    "yf",       "df",      "qtfy",    "hkyf",     "ryfjh",    "dmfy",
-        "qtfy1",    "qtyf2mc",  "qtfy2",    "zje",     "fkedit",  "tkrqedit", "tkddedit", "fk",
-        "tkdd",     "tkrq"};
+        "sfedit",   "mdedit",   "custname", "tdz",     "tyb",     "tdh",     "shrname",  "sdz",
+        "syb",      "sdh",      "jszysx",   "yjxyh",   "dlrmc",   "ddzedit", "cyr1edit", "ddz2edit",
+        "cyr2edit", "ddz3edit", "cyr3edit", "hb1edit", "rq1edit", "hb2edit", "rq2edit",  "yssmjz",
+        "ysbxjz",   "cyzysx",   "awbedit",  "kpdate",  "kp",      "shdno",   "ddz",      "mdz",
+        "ddz2",     "sfz",      "cyr1",     "cyr2",    "ddz3",    "cyr3",    "hb1",      "hb2",
+        "hbrq1",    "hbrq2",    "xzshr",    "yf",      "df",      "qtfy",    "hkyf",     "ryfjh",
+        "dmfy",     "qtfy1",    "qtyf2mc",  "qtfy2",   "zje",     "fkedit",  "tkrqedit", "tkddedit",
+        "fk",       "tkdd",     "tkrq"};
     QWidget *previous = nullptr;
     for (const char *objectName : order) {
         const QString name = QLatin1String(objectName);
@@ -420,6 +428,8 @@ bool HeaderPanel::commit(const QString &column, const QString &text)
         st = header.post();
     if (!st)
         report(st.error());
+    else if (column == awb_number::column)
+        m_binder->setText(column, header.text(column)); // as stored: with the dash
     return st.ok();
 }
 

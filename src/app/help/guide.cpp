@@ -67,6 +67,7 @@ const QList<Section> &sections()
         {QStringLiteral("PrintPreviewDialog"), QStringLiteral("preview")},
         {QStringLiteral("WaybillDesigner"), QStringLiteral("designer")},
         {QStringLiteral("CalibrationDialog"), QStringLiteral("calibration")},
+        {QStringLiteral("SizeDialog"), QStringLiteral("sizes")},
         {QStringLiteral("RegisterPage"), QStringLiteral("register")},
         {QStringLiteral("TShdxgForm"), QStringLiteral("waybill-edit")},
         {QStringLiteral("Ttj_Form"), QStringLiteral("statistics")},

@@ -32,10 +32,17 @@ PrintPreviewDialog::PrintPreviewDialog(print::PrintJob job, Dialogs &dialogs, QW
     m_calibration->setObjectName(QStringLiteral("calibrationLabel"));
     m_calibration->setContentsMargins(8, 3, 8, 3);
     m_calibration->setVisible(m_job.onForm);
+    auto *notice = new QLabel(m_job.notice);
+    notice->setObjectName(QStringLiteral("noticeLabel"));
+    notice->setContentsMargins(8, 3, 8, 3);
+    notice->setWordWrap(true);
+    notice->setStyleSheet(QStringLiteral("color: #b00020; font-weight: bold;"));
+    notice->setVisible(!m_job.notice.isEmpty());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(buildToolBar());
+    layout->addWidget(notice);
     layout->addWidget(m_calibration);
     layout->addWidget(m_preview, 1);
     if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileInfo>
 #include <QFontComboBox>
@@ -66,12 +67,19 @@ template <size_t N> int indexOf(const Qt::Alignment (&flags)[N], Qt::Alignment a
 
 } // namespace
 
-WaybillDesigner::WaybillDesigner(print::Template tmpl, QString path, Dialogs &dialogs, QWidget *parent)
-    : QDialog(parent), m_template(std::move(tmpl)), m_path(std::move(path)),
+DesignerKind DesignerKind::waybill()
+{
+    return {QStringLiteral("提单打印设置"), QStringLiteral("提单格式"), &print::waybillObjectCaption,
+            [](const print::Template &) { return print::waybill_template::sampleValues(); }};
+}
+
+WaybillDesigner::WaybillDesigner(print::Template tmpl, QString path, Dialogs &dialogs, QWidget *parent,
+                                 DesignerKind kind)
+    : QDialog(parent), m_kind(std::move(kind)), m_template(std::move(tmpl)), m_path(std::move(path)),
       m_dataDir(QFileInfo(m_path).absolutePath()), m_dialogs(dialogs)
 {
     setObjectName(QStringLiteral("WaybillDesigner"));
-    setWindowTitle(QStringLiteral("提单打印设置"));
+    setWindowTitle(m_kind.title);
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     m_scene = new QGraphicsScene(this);
     m_view = new QGraphicsView(m_scene);
@@ -110,7 +118,7 @@ QWidget *WaybillDesigner::buildPanel()
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (const DesignerItem *item : std::as_const(m_items)) {
         const QString name = item->object().name;
-        const QString caption = print::waybillObjectCaption(name);
+        const QString caption = captionOf(name);
         m_list->addItem(caption.isEmpty() ? name : QStringLiteral("%1　%2").arg(name, caption));
     }
     connect(m_list, &QListWidget::itemSelectionChanged, this, &WaybillDesigner::syncSceneFromList);
@@ -332,7 +340,7 @@ void WaybillDesigner::buildScene()
         picture->setTransform(
             QTransform::fromScale(page.width() / form.width(), page.height() / form.height()));
     }
-    const QMap<QString, QString> samples = print::waybill_template::sampleValues();
+    const QMap<QString, QString> samples = m_kind.samples(m_template);
     for (const print::TemplateObject &o : std::as_const(m_template.objects)) {
         auto *item = new DesignerItem(o, m_template.offset);
         item->setSample(samples.value(o.name));
@@ -433,7 +441,7 @@ void WaybillDesigner::showCurrent()
     const bool wasUpdating = m_updating;
     m_updating = true;
     const print::TemplateObject &o = m_current->object();
-    m_objectBox->setTitle(QStringLiteral("对象 %1 %2").arg(o.name, print::waybillObjectCaption(o.name)));
+    m_objectBox->setTitle(QStringLiteral("对象 %1 %2").arg(o.name, captionOf(o.name)));
     m_x->setValue(o.box.x());
     m_y->setValue(o.box.y());
     m_w->setValue(o.box.width());
@@ -475,6 +483,9 @@ void WaybillDesigner::applyStyle()
             o.text = m_text->text();
         item->setObject(o);
     }
+    // A sample made from the object's own text (a label's {列名}) follows the text typed.
+    if (m_showSamples)
+        m_current->setSample(m_kind.samples(currentTemplate()).value(m_current->object().name));
     markModified();
 }
 
@@ -486,10 +497,15 @@ void WaybillDesigner::applyOffset()
     markModified();
 }
 
+QString WaybillDesigner::captionOf(const QString &objectName) const
+{
+    return m_kind.caption ? m_kind.caption(objectName) : QString();
+}
+
 void WaybillDesigner::setShowSamples(bool on)
 {
-    const QMap<QString, QString> samples =
-        on ? print::waybill_template::sampleValues() : QMap<QString, QString>();
+    m_showSamples = on;
+    const QMap<QString, QString> samples = on ? m_kind.samples(currentTemplate()) : QMap<QString, QString>();
     for (DesignerItem *item : std::as_const(m_items))
         item->setSample(on ? samples.value(item->object().name) : QString());
 }
@@ -497,7 +513,7 @@ void WaybillDesigner::setShowSamples(bool on)
 void WaybillDesigner::markModified()
 {
     m_modified = true;
-    setWindowTitle(QStringLiteral("提单打印设置 *"));
+    setWindowTitle(m_kind.title + QStringLiteral(" *"));
 }
 
 print::Template WaybillDesigner::currentTemplate() const
@@ -516,8 +532,8 @@ bool WaybillDesigner::save()
         return false;
     }
     m_modified = false;
-    setWindowTitle(QStringLiteral("提单打印设置"));
-    m_dialogs.message(this, QStringLiteral("提单格式已保存!"), QStringLiteral("信息"),
+    setWindowTitle(m_kind.title);
+    m_dialogs.message(this, m_kind.formatName + QStringLiteral("已保存!"), QStringLiteral("信息"),
                       Dialogs::Icon::Information);
     return true;
 }
@@ -525,7 +541,7 @@ bool WaybillDesigner::save()
 void WaybillDesigner::preview()
 {
     print::Template t = currentTemplate();
-    if (Status st = print::applyValues(t, print::waybill_template::sampleValues()); !st) {
+    if (Status st = print::applyValues(t, m_kind.samples(t)); !st) {
         m_dialogs.error(this, st.error());
         return;
     }
@@ -540,13 +556,14 @@ void WaybillDesigner::preview()
         return;
     }
     page->setCalibrations(*calibrations);
-    m_dialogs.previewPrint(this, page->job(QStringLiteral("提单打印设置 预览")));
+    m_dialogs.previewPrint(this, page->job(m_kind.title + QStringLiteral(" 预览")));
 }
 
 void WaybillDesigner::reject()
 {
     if (m_modified &&
-        m_dialogs.question(this, QStringLiteral("提单格式已修改，是否保存？"), QStringLiteral("提示")) &&
+        m_dialogs.question(this, m_kind.formatName + QStringLiteral("已修改，是否保存？"),
+                           QStringLiteral("提示")) &&
         !save())
         return;
     QDialog::reject();
@@ -554,28 +571,37 @@ void WaybillDesigner::reject()
 
 void openWaybillDesigner(Session &session, Dialogs &dialogs, QWidget *parent)
 {
+    openTemplateDesigner(session, dialogs, parent, print::waybill_template::name() + QStringLiteral(".json"),
+                         &print::waybill_template::load, DesignerKind::waybill());
+}
+
+void openTemplateDesigner(Session &session, Dialogs &dialogs, QWidget *parent, const QString &fileName,
+                          const std::function<Result<print::Template>(const QString &dataDir)> &load,
+                          const DesignerKind &kind)
+{
     const QString dir = session.dataDir();
     if (Status st = print::installDefaultTemplates(dir); !st) {
         dialogs.error(parent, st.error());
         return;
     }
-    auto tmpl = print::waybill_template::load(dir);
+    const QString baseName = QFileInfo(fileName).completeBaseName();
+    auto tmpl = load(dir);
     bool replaced = false;
     if (!tmpl) {
-        if (!dialogs.question(parent, tmpl.error() + QStringLiteral("\n\n是否改用程序自带的提单格式？"),
-                              QStringLiteral("提示")))
+        if (!dialogs.question(
+                parent, tmpl.error() + QStringLiteral("\n\n是否改用程序自带的%1？").arg(kind.formatName),
+                QStringLiteral("提示")))
             return;
-        tmpl = print::loadTemplate(
-            print::shippedTemplatePath(print::waybill_template::name() + QStringLiteral(".json")));
+        tmpl = print::loadTemplate(print::shippedTemplatePath(fileName));
         if (!tmpl) {
             dialogs.error(parent, tmpl.error());
             return;
         }
-        tmpl->name = print::waybill_template::name();
+        tmpl->name = baseName;
         tmpl->folder = dir;
         replaced = true;
     }
-    WaybillDesigner designer(*tmpl, print::waybill_template::path(dir), dialogs, parent);
+    WaybillDesigner designer(*tmpl, QDir(dir).filePath(fileName), dialogs, parent, kind);
     if (replaced)
         designer.markModified();
     dialogs.exec(&designer);

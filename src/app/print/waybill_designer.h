@@ -1,8 +1,12 @@
 #pragma once
 
+#include "core/util/result.h"
 #include "print/template.h"
 
 #include <QDialog>
+#include <QMap>
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -21,6 +25,19 @@ class DesignerItem;
 class Dialogs;
 class Session;
 
+/// What makes the designer the waybill's or another template's: its title, the word for the
+/// template in its messages, the captions of the objects and the sample values shown in them.
+struct DesignerKind
+{
+    QString title;      ///< "提单打印设置"
+    QString formatName; ///< "提单格式", as in "提单格式已保存!"
+    std::function<QString(const QString &objectName)> caption;
+    /// The sample text of each object, for the template as edited so far.
+    std::function<QMap<QString, QString>(const print::Template &)> samples;
+
+    static DesignerKind waybill();
+};
+
 /// "提单打印设置": the waybill template over the picture of the blank form. Objects are chosen
 /// in the list or on the sheet, dragged and resized with the mouse or set to the tenth of a
 /// millimetre; font and alignment apply to every chosen object; the template's offset moves
@@ -31,7 +48,8 @@ class WaybillDesigner : public QDialog
 {
     Q_OBJECT
 public:
-    WaybillDesigner(print::Template tmpl, QString path, Dialogs &dialogs, QWidget *parent = nullptr);
+    WaybillDesigner(print::Template tmpl, QString path, Dialogs &dialogs, QWidget *parent = nullptr,
+                    DesignerKind kind = DesignerKind::waybill());
     ~WaybillDesigner() override;
 
     /// The template as edited so far.
@@ -68,8 +86,10 @@ private:
     void applyOffset();
     void setShowSamples(bool on);
     QList<DesignerItem *> selectedItems() const;
+    QString captionOf(const QString &objectName) const;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+    DesignerKind m_kind;
     print::Template m_template;
     QString m_path;
     QString m_dataDir;
@@ -78,6 +98,7 @@ private:
     DesignerItem *m_current = nullptr;
     bool m_modified = false;
     bool m_updating = false;
+    bool m_showSamples = true;
 
     QGraphicsScene *m_scene = nullptr;
     QGraphicsView *m_view = nullptr;
@@ -98,5 +119,12 @@ private:
 /// "提单打印设置&S": opens the designer on the data folder's waybill template. A missing
 /// template is first restored from the shipped one; a broken one may be replaced by it.
 void openWaybillDesigner(Session &session, Dialogs &dialogs, QWidget *parent);
+
+/// Opens the designer of `kind` on the data folder's template `fileName`, loaded by `load` (which
+/// checks its objects). A missing template is first restored from the shipped one; a broken one
+/// may be replaced by it.
+void openTemplateDesigner(Session &session, Dialogs &dialogs, QWidget *parent, const QString &fileName,
+                          const std::function<Result<print::Template>(const QString &dataDir)> &load,
+                          const DesignerKind &kind);
 
 } // namespace velquor

@@ -1,6 +1,7 @@
 #include "app/refdata/reference_list_window.h"
 
 #include "app/dialogs/dialogs.h"
+#include "app/widgets/editing_grid.h"
 #include "app/widgets/grid_columns.h"
 #include "core/refdata/import_template.h"
 #include "core/refdata/reference_list.h"
@@ -15,25 +16,6 @@
 #include <QVBoxLayout>
 
 namespace velquor {
-
-/// The list grid, able to hand a cell still being typed into to the model before a row is written.
-class ListGrid : public QTableView
-{
-public:
-    using QTableView::QTableView;
-
-    /// Commits (or with `keep` false, drops) what an open cell editor holds, and closes it.
-    void finishEditing(bool keep = true)
-    {
-        if (state() != EditingState)
-            return;
-        for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (keep)
-                commitData(editor);
-            closeEditor(editor, QAbstractItemDelegate::NoHint);
-        }
-    }
-};
 
 const QList<ReferenceListWindow::Kind> &ReferenceListWindow::kinds()
 {
@@ -61,7 +43,7 @@ ReferenceListWindow::ReferenceListWindow(Session &session, Dialogs &dialogs, con
         }
     m_list = new ReferenceList(session, *listKind, this);
 
-    m_grid = new ListGrid(this);
+    m_grid = new EditingGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGridEh1"));
     m_grid->setModel(m_list);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -8,7 +8,7 @@ class QPushButton;
 namespace velquor {
 
 class Dialogs;
-class ListGrid;
+class EditingGrid;
 class ReferenceList;
 class Session;
 struct ImportTarget;
@@ -51,7 +51,7 @@ private:
     Dialogs &m_dialogs;
     ReferenceList *m_list = nullptr;
     const ImportTarget *m_target = nullptr;
-    ListGrid *m_grid = nullptr;
+    EditingGrid *m_grid = nullptr;
     QProgressBar *m_progress = nullptr;
     bool m_quiet = false; ///< the rows are being replaced or removed: no row is written meanwhile
 };

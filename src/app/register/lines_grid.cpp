@@ -4,8 +4,12 @@
 #include "app/register/outcome_report.h"
 #include "app/widgets/footer_row.h"
 #include "app/widgets/grid_columns.h"
+#include "app/widgets/size_dialog.h"
+#include "core/context/context.h"
+#include "core/register/waybill_edit.h"
 #include "core/util/number_format.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCursor>
 #include <QHeaderView>
@@ -32,6 +36,12 @@ LinesGrid::LinesGrid(WaybillLines &lines, Dialogs &dialogs, WaybillLines::Place 
     connect(m_menu->addAction(QStringLiteral("增加")), &QAction::triggered, this, &LinesGrid::addLine);
     connect(m_menu->addAction(QStringLiteral("修改")), &QAction::triggered, this, &LinesGrid::editLine);
     connect(m_menu->addAction(QStringLiteral("删除")), &QAction::triggered, this, &LinesGrid::deleteLine);
+    auto *sizes = new QAction(QStringLiteral("尺寸/体积重"), this);
+    sizes->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    sizes->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(sizes, &QAction::triggered, this, &LinesGrid::editSizes);
+    m_view->addAction(sizes);
+    m_menu->addAction(sizes);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, [this] { m_menu->popup(QCursor::pos()); });
 
@@ -115,6 +125,35 @@ void LinesGrid::deleteLine()
                                  : QStringLiteral("您真的要删除这个记录吗?");
     if (m_dialogs.question(this, question, QStringLiteral("信息")))
         report(m_dialogs, this, m_lines.removeLine(m_place, row));
+}
+
+void LinesGrid::editSizes()
+{
+    const int row = currentRow();
+    if (row < 0 || !report(m_dialogs, this, m_lines.check(m_place, WaybillLines::Op::Edit)))
+        return;
+    const QSqlDatabase db = m_lines.context().db();
+    const auto waybill = waybill_register::loadWaybill(db, m_lines.number());
+    if (!waybill) {
+        m_dialogs.error(this, waybill.error());
+        return;
+    }
+    const QString carrier = waybill->value(QStringLiteral("第一承运人")).toString();
+    const auto divisor = dimensions::divisorFor(db, carrier);
+    const QVariant id = m_lines.lineId(row);
+    const auto sizes = id.isNull() ? Result<dimensions::Sizes>(dimensions::Sizes())
+                                   : dimensions::ofWaybillLine(db, m_lines.number(), id.toLongLong());
+    if (!divisor || !sizes) {
+        m_dialogs.error(this, !divisor ? divisor.error() : sizes.error());
+        return;
+    }
+    const SizeDialog::Line line{m_lines.value(row, QStringLiteral("单位数量")).toDouble(),
+                                m_lines.value(row, QStringLiteral("散数")).toDouble(), carrier, *divisor,
+                                *sizes};
+    SizeDialog::edit(m_dialogs, db, this, line, [this, row](const dimensions::Sizes &s, double d) {
+        report(m_dialogs, this, m_lines.applySizes(m_place, row, s, d));
+        return Status::success();
+    });
 }
 
 bool LinesGrid::commitLine()

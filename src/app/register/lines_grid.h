@@ -32,6 +32,8 @@ public:
     void addLine();
     void editLine();
     void deleteLine();
+    /// "尺寸/体积重" (Ctrl+D): the sizes of the current line set its 计费重量, while the waybill is "未打印".
+    void editSizes();
     /// Writes the line being edited, showing any refusal or error; true unless that failed.
     bool commitLine();
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/register/outcome.h"
+#include "core/util/outcome.h"
 
 class QWidget;
 

@@ -20,7 +20,8 @@ void reprintWaybill(Session &session, Dialogs &dialogs, QWidget *parent, const Q
         return;
     }
     const auto job =
-        print::waybillPrintJob(session.dataDir(), {number, waybill->header, waybill->lines, totals});
+        print::waybillPrintJob(session.dataDir(), {number, waybill->header, waybill->lines, totals,
+                                                   print::DateStyle::Plain, waybill->awbNumber});
     if (!job) {
         dialogs.error(parent, job.error());
         return;

@@ -11,6 +11,7 @@
 #include "core/register/waybill_totals.h"
 #include "core/session/session.h"
 #include "core/util/text.h"
+#include "core/waybills/awb_number.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -185,6 +186,7 @@ QWidget *WaybillEditDialog::buildCharges()
     addBox(g, QStringLiteral("付款方式："), QStringLiteral("收款方式"), 1, 8);
     addBox(g, QStringLiteral("填开日期："), QStringLiteral("填开日期"), 2, 2);
     addBox(g, QStringLiteral("填开地点："), QStringLiteral("填开地点"), 2, 4);
+    addBox(g, QStringLiteral("航空运单号："), awb_number::column, 2, 6);
     for (int c : {3, 5, 7, 9, 11})
         g->setColumnStretch(c, 1);
     return strip;
@@ -237,7 +239,7 @@ QVariantMap WaybillEditDialog::savedValues() const
     QVariantMap values = typedValues();
     for (auto it = values.begin(); it != values.end();)
         if (waybill_register::editableHeaderColumns().contains(it.key()) ||
-            waybill_register::editableChargeColumns().contains(it.key()))
+            waybill_register::editableChargeColumns().contains(it.key()) || it.key() == awb_number::column)
             ++it;
         else
             it = values.erase(it);

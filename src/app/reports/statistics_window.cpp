@@ -261,7 +261,7 @@ QWidget *StatisticsWindow::buildGridPage()
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setDefaultAlignment(Qt::AlignCenter);
     header->setHighlightSections(false);
-    const QList<reports::ReportColumn> &columns = reports::reportColumns();
+    const QList<GridColumn> &columns = reports::reportColumns();
     for (int c = 0; c < columns.size(); ++c)
         m_grid->setColumnWidth(c, columns[c].width);
     QHeaderView *rows = m_grid->verticalHeader();
@@ -349,9 +349,9 @@ void StatisticsWindow::showColumns()
 
 void StatisticsWindow::showFooter()
 {
-    const QList<reports::ReportColumn> &columns = reports::reportColumns();
+    const QList<GridColumn> &columns = reports::reportColumns();
     for (int c = 0; c < columns.size(); ++c)
-        if (columns[c].sum)
+        if (columns[c].summed)
             m_footer->setText(c, m_model->footerText(c));
 }
 

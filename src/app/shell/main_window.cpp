@@ -2,11 +2,14 @@
 
 #include "app/dialogs/dialogs.h"
 #include "app/drafting/drafting_page.h"
+#include "app/drafting/goods_grid.h"
 #include "app/drafting/shipper_panel.h"
+#include "app/goods/goods_window.h"
 #include "app/help/guide.h"
 #include "app/maintenance/backup_dialog.h"
 #include "app/maintenance/restore_dialog.h"
 #include "app/refdata/company_profile_window.h"
+#include "app/refdata/label_window.h"
 #include "app/refdata/reference_list_window.h"
 #include "app/register/register_page.h"
 #include "app/register/reprint.h"
@@ -85,6 +88,8 @@ MainWindow::MainWindow(Session &session, Dialogs &dialogs, QWidget *parent)
     // shared, and a shared letter only moves the focus.
     auto *help = new QShortcut(QKeySequence(QStringLiteral("Alt+H")), this);
     connect(help, &QShortcut::activated, this, [this] { m_systemMenu->popup(QCursor::pos()); });
+    auto *goodsKey = new QShortcut(QKeySequence(QStringLiteral("Alt+M")), this);
+    connect(goodsKey, &QShortcut::activated, this, &MainWindow::openGoods);
 
     m_noticeTimer = new QTimer(this);
     m_noticeTimer->setInterval(1000);
@@ -113,6 +118,7 @@ void MainWindow::connectPages()
         report(m_session.draftLines().reload());
         m_pages->setCurrentIndex(0);
     });
+    connect(m_drafting->grid(), &GoodsGrid::catalogueRequested, this, &MainWindow::openGoodsPicker);
     connect(m_register, &RegisterPage::reprintRequested, this, [this](const QString &number) {
         const WaybillLines &lines = m_register->lines();
         reprintWaybill(m_session, m_dialogs, this, number,
@@ -269,6 +275,50 @@ StatisticsWindow &MainWindow::statistics()
     if (!m_statistics)
         m_statistics = new StatisticsWindow(m_session, m_dialogs, this);
     return *m_statistics;
+}
+
+GoodsWindow &MainWindow::goods()
+{
+    if (!m_goods) {
+        m_goods = new GoodsWindow(m_session, m_dialogs, this);
+        connect(m_goods, &GoodsWindow::labelsRequested, this, &MainWindow::openLabels);
+    }
+    return *m_goods;
+}
+
+void MainWindow::openGoods()
+{
+    GoodsWindow &window = goods();
+    window.setMode(QStringLiteral("xg"));
+    window.setQuantityColumnShown(true);
+    window.showList();
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    m_dialogs.exec(&window);
+}
+
+void MainWindow::openLabels(const QVariantMap &goodsRow)
+{
+    // Made once, so the count typed stays between openings.
+    if (!m_labels)
+        m_labels = new LabelWindow(m_session, m_dialogs, m_goods);
+    m_labels->setGoods(goodsRow);
+    m_dialogs.exec(m_labels);
+}
+
+void MainWindow::openGoodsPicker(int draftRow)
+{
+    GoodsWindow &window = goods();
+    window.setMode(QStringLiteral("xz"));
+    window.setQuantityColumnShown(false);
+    window.setPickTarget(draftRow);
+    window.showList();
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    m_dialogs.exec(&window);
+    if (const int row = window.pickedRow(); row >= 0) {
+        GoodsGrid *grid = m_drafting->grid();
+        grid->setCurrentIndex(grid->model()->index(row, DraftLines::columnIndex(QStringLiteral("名称"))));
+        grid->setFocus();
+    }
 }
 
 void MainWindow::openUserEditor()

@@ -10,6 +10,8 @@ namespace velquor {
 
 class Dialogs;
 class DraftingPage;
+class GoodsWindow;
+class LabelWindow;
 class LoginDialog;
 class RegisterPage;
 class Session;
@@ -34,6 +36,15 @@ public:
     QMenu *reportMenu() const { return m_reportMenu; }
     /// The statistics window, made on first use and kept for the run.
     StatisticsWindow &statistics();
+    /// The goods catalogue, made on first use and kept for the run.
+    GoodsWindow &goods();
+    /// "&M商品": the catalogue in its editing mode "xg", column 单位数量 shown.
+    void openGoods();
+    /// A double-click in the draft goods grid: the catalogue in picker mode "xz", column 单位数量
+    /// hidden; a pick fills draft line `draftRow` (-1: a new line) and becomes the current line.
+    void openGoodsPicker(int draftRow);
+    /// "&B打印条码" of the catalogue: the label window (TtmForm) for that goods row.
+    void openLabels(const QVariantMap &goodsRow);
     void openUserEditor();
     /// The list window of `table` (sfz, mdz, ddz, kyhb or shr).
     void openReferenceList(const QString &table);
@@ -80,6 +91,8 @@ private:
     QMenu *m_systemMenu = nullptr;
     QMenu *m_reportMenu = nullptr;
     StatisticsWindow *m_statistics = nullptr;
+    GoodsWindow *m_goods = nullptr;
+    LabelWindow *m_labels = nullptr;
     QTimer *m_noticeTimer = nullptr;
     int m_ticks = 0;
     bool m_started = false;

@@ -2,6 +2,7 @@
 
 #include "core/data/schema.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -124,7 +125,10 @@ Verdict checkHeader(const QString &path, bool &deferred)
     // The page count in the header holds when it was written with the current change counter.
     const quint32 pages = bigEndian(header, 28, 4);
     const bool pagesValid = pages > 0 && bigEndian(header, 24, 4) == bigEndian(header, 92, 4);
-    if (size % pageSize != 0 || (pagesValid && size < qint64(pages) * pageSize))
+    // While another copy of the program checkpoints, the first page (with the new count) reaches
+    // the file before the pages that grow it; with a -wal beside it SQLite's own read decides.
+    const bool walActive = fileSize(path + QStringLiteral("-wal")) > 0;
+    if (!walActive && (size % pageSize != 0 || (pagesValid && size < qint64(pages) * pageSize)))
         return verdict(Cause::Damaged, path,
                        QStringLiteral("文件被截短，只有 %1 字节，应有 %2 字节")
                            .arg(size)
@@ -226,13 +230,20 @@ Verdict checkDataFile(const QString &path, Use use, Depth depth)
     if (use == Use::Write)
         if (Verdict v = checkWritable(path, true); !v.ok())
             return v;
-    const bool immutable = fileSize(path + QStringLiteral("-wal")) <= 0;
-    Verdict v = checkContent(path, depth, immutable);
     // Read as immutable, the file could have been caught in the middle of another copy of the
-    // program's checkpoint; that copy's -wal then holds the truth.
-    if (!v.ok() && immutable && fileSize(path + QStringLiteral("-wal")) > 0)
-        v = checkContent(path, depth, false);
-    return v;
+    // program's checkpoint: its -wal then holds the truth, or, once that copy has closed, the file
+    // has changed since the read began and is read again. A file that nobody writes keeps its verdict.
+    for (int attempt = 0;; ++attempt) {
+        const QDateTime modified = QFileInfo(path).fileTime(QFileDevice::FileModificationTime);
+        const bool immutable = fileSize(path + QStringLiteral("-wal")) <= 0;
+        const Verdict v = checkContent(path, depth, immutable);
+        if (v.ok() || !immutable)
+            return v;
+        if (fileSize(path + QStringLiteral("-wal")) > 0)
+            return checkContent(path, depth, false);
+        if (attempt == 2 || QFileInfo(path).fileTime(QFileDevice::FileModificationTime) == modified)
+            return v;
+    }
 }
 
 Verdict checkNewDataFile(const QString &path)

@@ -195,7 +195,56 @@ QString columnDefinition(dialect::Engine engine, const Column &c)
     return dialect::quoteIdentifier(c.name) + u' ' + dialect::columnTypeSql(engine, c.type);
 }
 
+/// CREATE TABLE for a table added after the first version, with its key.
+QString createWithKey(dialect::Engine engine, const SideTable &t)
+{
+    QStringList defs;
+    for (const Column &c : t.table.columns)
+        defs.append(columnDefinition(engine, c));
+    defs.append(QStringLiteral("PRIMARY KEY (%1)").arg(t.key));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(dialect::quoteIdentifier(t.table.name), defs.join(u", "));
+}
+
+QList<SideTable> buildSideTables()
+{
+    const QList<Column> size = {col("序号", T::Integer), col("件数", T::Real), col("长", T::Real),
+                                col("宽", T::Real), col("高", T::Real)};
+    return {
+        // The carrier's air waybill number of an issued waybill, and of a shipper's draft (cust row).
+        {{QStringLiteral("awb_no"), {col("送货单号", T::Text), col("航空运单号", T::Text)}},
+         QStringLiteral("送货单号")},
+        {{QStringLiteral("cust_awb_no"), {col("psid", T::Integer), col("航空运单号", T::Text)}},
+         QStringLiteral("psid")},
+        // The sizes of a draft line (cust_sp.id) and of an issued line (shdsp 送货单号 + id).
+        {{QStringLiteral("cust_sp_size"), QList<Column>{col("id", T::Integer)} + size},
+         QStringLiteral("id, 序号")},
+        {{QStringLiteral("shdsp_size"),
+          QList<Column>{col("送货单号", T::Text), col("id", T::Integer)} + size},
+         QStringLiteral("送货单号, id, 序号")},
+        // The volume-weight divisor of a carrier (第一承运人); carriers not listed use the default.
+        {{QStringLiteral("carrier_divisor"), {col("承运人", T::Text), col("除数", T::Real)}},
+         QStringLiteral("承运人")},
+    };
+}
+
+/// Values that belong to a waybill or a goods line but have no column in the tables shared with
+/// older files and other programs: they live beside them, keyed like the row they extend.
+QStringList sideTableStatements(dialect::Engine engine)
+{
+    QStringList out;
+    for (const SideTable &t : sideTables())
+        out.append(createWithKey(engine, t));
+    return out;
+}
+
 } // namespace
+
+const QList<SideTable> &sideTables()
+{
+    static const QList<SideTable> all = buildSideTables();
+    return all;
+}
 
 const QList<Table> &tables()
 {
@@ -304,6 +353,8 @@ QStringList upgradeStatements(dialect::Engine engine, int version)
                            QStringLiteral("CREATE INDEX IF NOT EXISTS ddz_key ON ddz(到达站)"),
                            QStringLiteral("CREATE INDEX IF NOT EXISTS kyhb_key ON kyhb(航班)")} +
                text_index::createStatements(engine);
+    case 3:
+        return sideTableStatements(engine) + text_index::createAwbStatements(engine);
     default:
         return {};
     }

@@ -34,9 +34,19 @@ struct Table
 
 /// The schema version, kept in PRAGMA user_version on SQLite and in the table velquor_schema on
 /// PostgreSQL.
-constexpr int currentVersion = 2;
+constexpr int currentVersion = 3;
 /// Marks files written by this program (PRAGMA application_id).
 constexpr int applicationId = 0x56514C52;
+
+/// A table added after the first version, keyed by its own columns (`key`, comma-separated).
+struct SideTable
+{
+    Table table;
+    QString key;
+};
+
+/// The tables added after the first version, beside the rows they extend.
+const QList<SideTable> &sideTables();
 
 /// Every table of the data file, in creation order.
 const QList<Table> &tables();

@@ -63,6 +63,26 @@ QStringList createStatements(dialect::Engine engine)
             QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(table)};
 }
 
+QStringList createAwbStatements(dialect::Engine engine)
+{
+    if (engine == dialect::Engine::PostgreSQL)
+        return {};
+    // The index keeps its own copy of these short texts: the digits alone are no column of awb_no.
+    const QString add = QStringLiteral("INSERT INTO %1 (rowid, 航空运单号, 数字) SELECT %2.rowid, "
+                                       "%2.航空运单号, replace(%2.航空运单号, '-', '')");
+    const QString addNew = add.arg(awbTable, QStringLiteral("new")) + u';';
+    const QString removeOld = QStringLiteral("DELETE FROM %1 WHERE rowid = old.rowid;").arg(awbTable);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(航空运单号, 数字, tokenize='trigram')")
+            .arg(awbTable),
+        QStringLiteral("CREATE TRIGGER %1_insert AFTER INSERT ON awb_no BEGIN %2 END").arg(awbTable, addNew),
+        QStringLiteral("CREATE TRIGGER %1_delete AFTER DELETE ON awb_no BEGIN %2 END")
+            .arg(awbTable, removeOld),
+        QStringLiteral("CREATE TRIGGER %1_update AFTER UPDATE ON awb_no BEGIN %2 %3 END")
+            .arg(awbTable, removeOld, addNew),
+        add.arg(awbTable, QStringLiteral("awb_no")) + QStringLiteral(" FROM awb_no")};
+}
+
 Status rebuild(const QSqlDatabase &db)
 {
     // The trigram indexes of PostgreSQL are kept by the server; REINDEX is its own tool for them.
@@ -71,8 +91,11 @@ Status rebuild(const QSqlDatabase &db)
     WriteTransaction tx(db);
     if (Status st = tx.begin(); !st)
         return st;
-    if (Status st = sql::exec(db, QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(table)); !st)
-        return st;
+    for (const QString &statement : {QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(table),
+                                     QStringLiteral("DELETE FROM %1").arg(awbTable),
+                                     createAwbStatements(dialect::Engine::SQLite).constLast()})
+        if (Status st = sql::exec(db, statement); !st)
+            return st;
     return tx.commit();
 }
 

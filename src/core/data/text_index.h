@@ -23,7 +23,14 @@ const QStringList &columns();
 /// uses for the register's ILIKE conditions by itself.
 QStringList createStatements(dialect::Engine engine);
 
-/// Reads every shd row into the index again (after a file was repaired by hand, say).
+/// The substring index of the carriers' air waybill numbers (awb_no), written with the dash and
+/// as digits alone, so that "781-1234" and "7811234" both find 781-12345675; its rowid is awb_no's.
+inline const QString awbTable = QStringLiteral("awb_fts");
+/// The statements that create it and its triggers and fill it from awb_no.
+/// On PostgreSQL there is none: awb_no is read through its plain LIKEs, one short text per waybill.
+QStringList createAwbStatements(dialect::Engine engine);
+
+/// Reads every shd and awb_no row into the indexes again (after a file was repaired by hand, say).
 Status rebuild(const QSqlDatabase &db);
 
 /// The full-text query whose matches include every row where one of the covered columns is LIKE

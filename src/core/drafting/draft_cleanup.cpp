@@ -2,6 +2,7 @@
 
 #include "core/data/company_profile.h"
 #include "core/data/sql.h"
+#include "core/drafting/dimensions.h"
 
 namespace velquor {
 
@@ -9,6 +10,8 @@ Status cleanUpDraftLines(const QSqlDatabase &db, const CompanyProfile &profile, 
 {
     if (!profile.deleteDraftLinesAfterIssue())
         return Status::success();
+    if (Status st = dimensions::forgetDraftLinesOf(db, shipperName); !st)
+        return st;
     return sql::exec(db, QStringLiteral("DELETE FROM cust_sp WHERE 客户名称 = ?"), {shipperName});
 }
 

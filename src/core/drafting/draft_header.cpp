@@ -3,7 +3,9 @@
 #include "core/data/dialect.h"
 #include "core/data/schema.h"
 #include "core/data/sql.h"
+#include "core/data/transaction.h"
 #include "core/drafting/field_text.h"
+#include "core/waybills/awb_number.h"
 
 namespace velquor {
 
@@ -21,6 +23,12 @@ Status DraftHeader::load(qint64 psid)
         if (!rows->isEmpty())
             row = rows->first();
     }
+    if (!row.isEmpty()) {
+        auto awb = awb_number::ofDraft(m_db, psid);
+        if (!awb)
+            return awb.status();
+        row.insert(awb_number::column, *awb);
+    }
     m_psid = row.isEmpty() ? 0 : psid;
     m_row = row;
     emit loaded();
@@ -34,7 +42,8 @@ QString DraftHeader::shipperName() const
 
 QVariant DraftHeader::value(const QString &column) const
 {
-    schema::requireColumn(QStringLiteral("cust"), column);
+    if (column != awb_number::column)
+        schema::requireColumn(QStringLiteral("cust"), column);
     return m_pending.contains(column) ? m_pending.value(column) : m_row.value(column);
 }
 
@@ -47,11 +56,20 @@ QVariantMap DraftHeader::values() const
 
 QString DraftHeader::text(const QString &column) const
 {
+    if (column == awb_number::column)
+        return value(column).toString();
     return field_text::toText(column, value(column));
 }
 
 Status DraftHeader::setText(const QString &column, const QString &text)
 {
+    if (column == awb_number::column) {
+        auto awb = awb_number::normalise(text);
+        if (!awb)
+            return awb.status();
+        setValue(column, *awb);
+        return Status::success();
+    }
     auto v = field_text::fromText(column, text);
     if (!v)
         return v.status();
@@ -61,7 +79,7 @@ Status DraftHeader::setText(const QString &column, const QString &text)
 
 void DraftHeader::setValue(const QString &column, const QVariant &value)
 {
-    static const QStringList columns = schema::columnNames(schema::headerColumns());
+    static const QStringList columns = schema::columnNames(schema::headerColumns()) << awb_number::column;
     if (!columns.contains(column))
         qFatal("No draft header column named %s", qUtf8Printable(column));
     if (!isLoaded())
@@ -76,12 +94,21 @@ Status DraftHeader::post()
     QStringList assignments;
     QVariantList args;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        if (it.key() == awb_number::column)
+            continue;
         assignments.append(dialect::quoteIdentifier(it.key()) + QStringLiteral(" = ?"));
         args.append(it.value());
     }
     args.append(m_psid);
-    const Status st = sql::exec(
-        m_db, QStringLiteral("UPDATE cust SET %1 WHERE psid = ?").arg(assignments.join(u", ")), args);
+    WriteTransaction tx(m_db);
+    Status st = tx.begin();
+    if (st && !assignments.isEmpty())
+        st = sql::exec(m_db, QStringLiteral("UPDATE cust SET %1 WHERE psid = ?").arg(assignments.join(u", ")),
+                       args);
+    if (st && m_pending.contains(awb_number::column))
+        st = awb_number::setForDraft(m_db, m_psid, m_pending.value(awb_number::column).toString());
+    if (st)
+        st = tx.commit();
     if (!st)
         return st;
     m_row.insert(m_pending);

@@ -9,7 +9,8 @@
 namespace velquor {
 
 /// The selected shipper's cust row: the waybill draft header. Boxes put typed values into the
-/// pending edit; post() saves them, as a box does when the focus leaves it.
+/// pending edit; post() saves them, as a box does when the focus leaves it. Beside the cust
+/// columns it carries the carrier's air waybill number (awb_number::column), kept in its own table.
 class DraftHeader : public QObject
 {
     Q_OBJECT

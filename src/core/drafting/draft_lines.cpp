@@ -3,6 +3,7 @@
 #include "core/context/context.h"
 #include "core/data/dialect.h"
 #include "core/data/sql.h"
+#include "core/data/transaction.h"
 #include "core/drafting/field_text.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
@@ -238,6 +239,27 @@ Status DraftLines::clearForNamePick(int row)
     return write(row, changes);
 }
 
+Status DraftLines::applySizes(int row, const dimensions::Sizes &sizes, double divisor)
+{
+    if (row < 0 || row >= m_rows.size())
+        return Status::failure(QStringLiteral("没有这一行。"));
+    if (Status st = dimensions::check(sizes); !st)
+        return st;
+    const double chargeable =
+        dimensions::chargeableWeight(valueOf(m_rows[row].value(QStringLiteral("单位数量"))), sizes, divisor);
+    WriteTransaction tx(m_context.db());
+    Status st = tx.begin();
+    if (st)
+        st = dimensions::setForDraftLine(m_context.db(), lineId(row), sizes);
+    if (st)
+        st = setCell(row, kChargeable, number::format(chargeable));
+    if (st)
+        st = tx.commit();
+    if (!st)
+        (void)reload(); // the line as the data file still holds it
+    return st;
+}
+
 Result<int> DraftLines::addLine()
 {
     if (Status st = sql::exec(m_context.db(), QStringLiteral("INSERT INTO cust_sp (客户名称) VALUES (?)"),
@@ -253,9 +275,15 @@ Status DraftLines::deleteLine(int row)
 {
     if (row < 0 || row >= m_rows.size())
         return Status::success();
-    if (Status st =
-            sql::exec(m_context.db(), QStringLiteral("DELETE FROM cust_sp WHERE id = ?"), {lineId(row)});
-        !st)
+    WriteTransaction tx(m_context.db());
+    Status st = tx.begin();
+    if (st)
+        st = dimensions::setForDraftLine(m_context.db(), lineId(row), {});
+    if (st)
+        st = sql::exec(m_context.db(), QStringLiteral("DELETE FROM cust_sp WHERE id = ?"), {lineId(row)});
+    if (st)
+        st = tx.commit();
+    if (!st)
         return st;
     beginRemoveRows({}, row, row);
     m_rows.removeAt(row);
@@ -266,9 +294,15 @@ Status DraftLines::deleteLine(int row)
 
 Status DraftLines::deleteAll()
 {
-    if (Status st =
-            sql::exec(m_context.db(), QStringLiteral("DELETE FROM cust_sp WHERE 客户名称 = ?"), {m_shipper});
-        !st)
+    WriteTransaction tx(m_context.db());
+    Status st = tx.begin();
+    if (st)
+        st = dimensions::forgetDraftLinesOf(m_context.db(), m_shipper);
+    if (st)
+        st = sql::exec(m_context.db(), QStringLiteral("DELETE FROM cust_sp WHERE 客户名称 = ?"), {m_shipper});
+    if (st)
+        st = tx.commit();
+    if (!st)
         return st;
     return reload();
 }
@@ -279,6 +313,20 @@ Status DraftLines::claimLine(int row)
         return Status::success();
     m_rows[row].insert(kShipper, m_shipper);
     return write(row, {{kShipper, m_shipper}});
+}
+
+Status DraftLines::setTreeId(int row, qint64 psid)
+{
+    if (row < 0 || row >= m_rows.size())
+        return Status::success();
+    m_rows[row].insert(QStringLiteral("psid"), psid);
+    return write(row, {{QStringLiteral("psid"), psid}});
+}
+
+void DraftLines::clearPickerMode()
+{
+    m_mode.clear();
+    m_pickedCode.clear();
 }
 
 void DraftLines::setPickerMode(const QString &pickedCode)

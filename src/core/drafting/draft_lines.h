@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/drafting/dimensions.h"
 #include "core/model/table_model.h"
 #include "core/util/result.h"
 
@@ -51,6 +52,9 @@ public:
     /// The drop-down of 货物品名 was opened: code, model (规格型号) and rate class emptied, rate cleared.
     /// The next name set on that line runs the catalogue lookup even when the name is unchanged.
     Status clearForNamePick(int row);
+    /// Keeps the sizes of `row` and sets its 计费重量 from them, its 毛重 and `divisor`; the charge
+    /// follows as for a typed weight. One transaction.
+    Status applySizes(int row, const dimensions::Sizes &sizes, double divisor);
     /// Appends a line owned by the shipper; returns its row.
     Result<int> addLine();
     Status deleteLine(int row);
@@ -58,10 +62,14 @@ public:
     Status deleteAll();
     /// Gives a line without an owner the shipper's name.
     Status claimLine(int row);
+    /// Sets the shipper's tree id (psid) of a line.
+    Status setTreeId(int row, qint64 psid);
 
     /// The next name change comes from the goods catalogue's picker: the lookup then also matches
     /// the picked goods' code. Cleared by the lookup.
     void setPickerMode(const QString &pickedCode);
+    /// Ends picker mode when no name change used it (the picked name was the line's already).
+    void clearPickerMode();
     bool inPickerMode() const { return m_mode == QLatin1String("xz"); }
 
     Sums sums() const { return m_sums; }

@@ -87,8 +87,10 @@ Status deleteShipper(const QSqlDatabase &db, qint64 psid)
         return lines.status();
     if (lines->toInt() > 0)
         return Status::failure(hasLinesMessage);
-    if (Status st = sql::exec(db, QStringLiteral("DELETE FROM cust WHERE psid = ?"), {psid}); !st)
-        return st;
+    for (const char *statement :
+         {"DELETE FROM cust_awb_no WHERE psid = ?", "DELETE FROM cust WHERE psid = ?"})
+        if (Status st = sql::exec(db, QString::fromUtf8(statement), {psid}); !st)
+            return st;
     return tx.commit();
 }
 

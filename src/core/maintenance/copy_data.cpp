@@ -21,7 +21,22 @@ struct TableCopy
     const schema::Table *table = nullptr;
     QStringList columns; ///< quoted, the row key first
     QList<schema::ColumnType> types;
+    QString orderBy = QStringLiteral("1");
+    bool identity = true; ///< a key the target numbers itself (a side table's key is its columns)
 };
+
+TableCopy plan(const schema::SideTable &side)
+{
+    TableCopy copy;
+    copy.table = &side.table;
+    for (const schema::Column &c : side.table.columns) {
+        copy.columns.append(dialect::quoteIdentifier(c.name));
+        copy.types.append(c.type);
+    }
+    copy.orderBy = side.key;
+    copy.identity = false;
+    return copy;
+}
 
 TableCopy plan(const schema::Table &table)
 {
@@ -81,7 +96,8 @@ Status copyTable(const QSqlDatabase &source, const QSqlDatabase &target, const T
     const QString name = dialect::quoteIdentifier(copy.table->name);
     QSqlQuery read(source);
     read.setForwardOnly(true);
-    if (!read.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1").arg(copy.columns.join(u", "), name)))
+    if (!read.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                       .arg(copy.columns.join(u", "), name, copy.orderBy)))
         return Status::failure(read.lastError().text());
     const int width = int(copy.columns.size());
     const QString row = u'(' + QStringList(width, QStringLiteral("?")).join(u", ") + u')';
@@ -135,7 +151,7 @@ Status copyTable(const QSqlDatabase &source, const QSqlDatabase &target, const T
 /// After keys were written explicitly, a server's identity columns continue above the largest.
 Status advanceIdentities(const QSqlDatabase &target, const TableCopy &copy)
 {
-    if (dialect::engineOf(target) != Engine::PostgreSQL)
+    if (dialect::engineOf(target) != Engine::PostgreSQL || !copy.identity)
         return Status::success();
     const QString key = dialect::rowKeyColumn(copy.table->name);
     const QString table = dialect::quoteIdentifier(copy.table->name);
@@ -184,10 +200,14 @@ Status copyData(const QSqlDatabase &source, const QSqlDatabase &target, bool rep
 
     QList<TableCopy> copies;
     qint64 total = 0;
-    for (const schema::Table &t : schema::tables()) {
+    for (const schema::Table &t : schema::tables())
         copies.append(plan(t));
+    for (const schema::SideTable &t : schema::sideTables())
+        copies.append(plan(t));
+    for (const TableCopy &copy : copies) {
         auto count = sql::scalar(
-            source, QStringLiteral("SELECT count(*) FROM %1").arg(dialect::quoteIdentifier(t.name)));
+            source,
+            QStringLiteral("SELECT count(*) FROM %1").arg(dialect::quoteIdentifier(copy.table->name)));
         if (!count) {
             endRead();
             return count.status();

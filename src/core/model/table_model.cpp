@@ -36,6 +36,13 @@ GridColumn GridColumn::flag(QString field, QString title, int width)
     return c;
 }
 
+GridColumn GridColumn::mark(QString field, QString title, int width)
+{
+    GridColumn c = text(std::move(field), std::move(title), width);
+    c.kind = Kind::Mark;
+    return c;
+}
+
 GridColumn GridColumn::sum() const
 {
     GridColumn c = *this;
@@ -76,6 +83,8 @@ QVariant TableModel::displayValue(const GridColumn &column, const QVariant &stor
     }
     case GridColumn::Kind::Flag:
         return {};
+    case GridColumn::Kind::Mark:
+        return stored.toInt() != 0 ? QStringLiteral("√") : QString();
     case GridColumn::Kind::Text:
         break;
     }

@@ -12,13 +12,15 @@ namespace velquor {
 struct GridColumn
 {
     /// How a stored value is shown: numbers in general format, dates in the short date format,
-    /// flags as a check mark.
+    /// flags as a check box, marks as the text "√" when set (read-only grids that are printed
+    /// and exported as text).
     enum class Kind
     {
         Text,
         Number,
         Date,
-        Flag
+        Flag,
+        Mark
     };
 
     QString field;
@@ -34,6 +36,7 @@ struct GridColumn
     static GridColumn number(QString field, QString title, int width);
     static GridColumn date(QString field, QString title, int width);
     static GridColumn flag(QString field, QString title, int width);
+    static GridColumn mark(QString field, QString title, int width);
     /// The footer shows this column's sum.
     GridColumn sum() const;
     /// Read with the row but not shown.

@@ -5,6 +5,8 @@
 #include "core/data/text_index.h"
 #include "core/util/text.h"
 
+#include <algorithm>
+
 namespace velquor {
 namespace {
 
@@ -12,6 +14,16 @@ QString contains(const QString &text)
 {
     return u'%' + text + u'%';
 }
+
+/// The free text in the carrier's air waybill number, with or without its dash. Reading every
+/// waybill, the matching numbers are collected once; checking the index's few candidates, each
+/// looks up its own.
+const QString awbTerm =
+    QStringLiteral("shd.送货单号 IN (SELECT 送货单号 FROM awb_no WHERE 航空运单号 LIKE ? OR "
+                   "replace(航空运单号, '-', '') LIKE ?)");
+const QString awbTermPerRow =
+    QStringLiteral("EXISTS (SELECT 1 FROM awb_no WHERE awb_no.送货单号 = shd.送货单号 AND "
+                   "(awb_no.航空运单号 LIKE ? OR replace(awb_no.航空运单号, '-', '') LIKE ?))");
 
 /// Beyond this many candidates from the text index, one pass over the covering index of the
 /// searched columns costs less than fetching each candidate's row.
@@ -42,13 +54,18 @@ QString placeholders(qsizetype count)
 
 Result<RegisterStatement> throughTextIndex(const QSqlDatabase &db, RegisterStatement st)
 {
-    const QString query = st.textQuery;
+    const QString query = st.textQuery, awbQuery = st.awbQuery;
     st.textQuery.clear();
-    auto candidates =
-        sql::scalar(db,
-                    QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?)")
-                        .arg(text_index::table),
-                    {query, maxIndexedCandidates + 1});
+    st.awbQuery.clear();
+    const QString count =
+        QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %1 MATCH ? LIMIT ?))");
+    QString total = count.arg(text_index::table);
+    QVariantList values = {query, maxIndexedCandidates + 1};
+    if (!awbQuery.isEmpty()) {
+        total += u'+' + count.arg(text_index::awbTable);
+        values << awbQuery << maxIndexedCandidates + 1;
+    }
+    auto candidates = sql::scalar(db, QStringLiteral("SELECT ") + total, values);
     // Without a usable index the plain statement still finds the same rows.
     if (candidates && candidates->toInt() <= maxIndexedCandidates) {
         st.where = st.indexedWhere;
@@ -133,6 +150,7 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
         serverTerms.append(dialect::likePattern(dialect::Engine::PostgreSQL, column));
     };
     std::optional<QString> textQuery;
+    std::optional<QString> awbQuery;
     // An empty free text matches every waybill: no condition at all, rather than five LIKEs per row.
     if (!boxes.freeText.isEmpty()) {
         const QString free = contains(boxes.freeText);
@@ -143,6 +161,19 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
             values.append(free);
         }
         textQuery = text_index::candidatesQuery(boxes.freeText);
+        // The carrier's air waybill number lives beside the waybill, typed with the dash or without.
+        // It is looked for in a text of digits, dashes and wildcards with a run of three characters
+        // (as its index needs): one or two digits would be found in nearly every number.
+        awbQuery = text_index::candidatesQuery(boxes.freeText);
+        if (!std::all_of(boxes.freeText.cbegin(), boxes.freeText.cend(), [](QChar c) {
+                return (c >= u'0' && c <= u'9') || c == u'-' || c == u'%' || c == u'_';
+            }))
+            awbQuery.reset();
+        if (awbQuery) {
+            terms.append(awbTerm);
+            serverTerms.append(awbTerm);
+            values << free << free;
+        }
         // Dates are stored as ISO text; a whole date typed in the short format also finds its print date.
         if (const auto typedDate = text::parseDate(boxes.freeText)) {
             const QString iso = typedDate->toString(Qt::ISODate);
@@ -198,15 +229,30 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
         st.whereInOrder =
             QStringList(conditions.mid(0, conditions.size() - conditionsInOrder.size()) + conditionsInOrder)
                 .join(QStringLiteral(" AND "));
+    // Reads in the list's order stop after a page: there each row looks up its own air waybill
+    // number, where a count or a sum over every row collects the matching numbers first.
+    if (st.where.contains(awbTerm))
+        st.whereInOrder =
+            QString(st.whereInOrder.isEmpty() ? st.where : st.whereInOrder).replace(awbTerm, awbTermPerRow);
     st.values = values;
     st.serverWhere = serverConditions.join(QStringLiteral(" AND "));
     if (textQuery) {
         st.textQuery = *textQuery;
-        const QString candidates = QStringLiteral("shd.rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND ")
-                                       .arg(text_index::table);
-        st.indexedWhere = candidates + st.where;
+        QString candidates =
+            QStringLiteral("shd.rowid IN (SELECT rowid FROM %1 WHERE %1 MATCH ?)").arg(text_index::table);
+        QVariantList queries = {*textQuery};
+        if (awbQuery) {
+            // Waybills whose number the other index finds are candidates as well.
+            st.awbQuery = *awbQuery;
+            candidates = QStringLiteral("(%1 OR shd.送货单号 IN (SELECT 送货单号 FROM awb_no WHERE %3 IN "
+                                        "(SELECT rowid FROM %2 WHERE %2 MATCH ?)))")
+                             .arg(candidates, text_index::awbTable, dialect::rowId(QStringLiteral("awb_no")));
+            queries.append(*awbQuery);
+        }
+        candidates += QStringLiteral(" AND ");
+        st.indexedWhere = candidates + QString(st.where).replace(awbTerm, awbTermPerRow);
         st.indexedWhereInOrder = st.whereInOrder.isEmpty() ? QString() : candidates + st.whereInOrder;
-        st.indexedValues = QVariantList{*textQuery} + values;
+        st.indexedValues = queries + values;
     }
     return out;
 }

@@ -29,6 +29,8 @@ struct RegisterStatement
     /// Another route to the same rows through the text index, taken by resolve() when the index
     /// finds few candidates for `textQuery`: there it is far cheaper than reading every waybill.
     QString textQuery;
+    /// The free text's query of the air waybill number index; its matches are candidates too.
+    QString awbQuery;
     QString indexedWhere;
     QString indexedWhereInOrder;
     QVariantList indexedValues;
@@ -71,8 +73,9 @@ struct RegisterFilter
 };
 
 /// The filter of the six boxes: the free text as a substring of the print date, number, shipper,
-/// status or shipper telephone; the second flight date within both dates when both are given; the
-/// shipper, status and payment boxes as substrings; newest number first.
+/// status or shipper telephone, or of the carrier's air waybill number (with or without its dash); the second
+/// flight date within both dates when both are given; the shipper, status and payment boxes as substrings;
+/// newest number first.
 RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes);
 
 /// Waybills carrying goods whose code or name contains `text`, once per matching line.

@@ -2,6 +2,7 @@
 
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
+#include "core/drafting/dimensions.h"
 
 namespace velquor::waybill_register {
 
@@ -18,6 +19,8 @@ Outcome copyGoodsToDraft(const QSqlDatabase &db, const QString &number, const QS
         return Outcome::failed(found.error());
     if (found->toInt() == 0)
         return Outcome::nothing();
+    if (Status st = dimensions::forgetDraftLinesOf(db, shipper); !st)
+        return Outcome::failed(st.error());
     if (Status st = sql::exec(db, QStringLiteral("DELETE FROM cust_sp WHERE 客户名称 = ?"), {shipper}); !st)
         return Outcome::failed(st.error());
     const QString copied = QStringLiteral(

@@ -8,6 +8,7 @@
 #include "core/register/waybill_totals.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
+#include "core/waybills/awb_number.h"
 
 namespace velquor::waybill_register {
 namespace {
@@ -98,7 +99,13 @@ Result<QVariantMap> loadWaybill(const QSqlDatabase &db, const QString &number)
     auto rows = sql::rows(db, QStringLiteral("SELECT * FROM shd WHERE 送货单号 = ?"), {number});
     if (!rows)
         return rows.status();
-    return rows->isEmpty() ? QVariantMap() : rows->first();
+    if (rows->isEmpty())
+        return QVariantMap();
+    auto awb = awb_number::ofWaybill(db, number);
+    if (!awb)
+        return awb.status();
+    rows->first().insert(awb_number::column, *awb);
+    return rows->first();
 }
 
 QString boxText(const QString &column, const QVariant &stored)
@@ -134,6 +141,16 @@ Outcome saveWaybill(const QSqlDatabase &db, const QString &number, const QVarian
     QStringList assignments;
     QVariantList values;
     for (auto it = typed.begin(); it != typed.end(); ++it) {
+        if (it.key() == awb_number::column) {
+            // A reference to the carrier's own waybill, which the pre-printed form never shows: it
+            // may be recorded in every status, once the carrier has given it.
+            auto awb = awb_number::normalise(it.value().toString());
+            if (!awb)
+                return Outcome::failed(awb.error());
+            if (Status st = awb_number::setForWaybill(db, number, *awb); !st)
+                return Outcome::failed(st.error());
+            continue;
+        }
         const bool header = editableHeaderColumns().contains(it.key());
         if (!header && !editableChargeColumns().contains(it.key()))
             continue;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/register/outcome.h"
+#include "core/util/outcome.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -25,7 +25,8 @@ QString boxText(const QString &column, const QVariant &stored);
 
 /// Saves the modification dialog: `typed` maps columns of the two lists above to the boxes' texts
 /// (check boxes as bool). Header columns may only change while the waybill is "未打印"; charges in
-/// any status. Empty charges count as 0, empty dates as none. The totals are then recomputed from
+/// any status, and so may the carrier's air waybill number (awb_number::column). Empty charges
+/// count as 0, empty dates as none. The totals are then recomputed from
 /// the lines and the charges. Nothing when there is no such waybill.
 Outcome saveWaybill(const QSqlDatabase &db, const QString &number, const QVariantMap &typed);
 

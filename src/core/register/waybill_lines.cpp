@@ -177,8 +177,10 @@ Outcome WaybillLines::removeLine(Place place, int row)
         return Outcome::failed(st.error());
     if (Outcome ok = check(place, Op::Delete); !ok.isDone())
         return ok;
-    Status st = sql::exec(m_context.db(), QStringLiteral("DELETE FROM shdsp WHERE 送货单号 = ? AND id = ?"),
-                          {m_number, m_lines[row].id});
+    Status st = dimensions::forgetWaybillLines(m_context.db(), m_number, m_lines[row].id.toLongLong());
+    if (st)
+        st = sql::exec(m_context.db(), QStringLiteral("DELETE FROM shdsp WHERE 送货单号 = ? AND id = ?"),
+                       {m_number, m_lines[row].id});
     if (st)
         st = waybill_register::recomputeTotals(m_context.db(), m_number);
     if (st)
@@ -246,6 +248,8 @@ Outcome WaybillLines::write(const Line &line)
                                 QStringLiteral(" WHERE 送货单号 = ? AND id = ?"),
                             values);
     }
+    if (written && m_sizes)
+        written = dimensions::setForWaybillLine(db, m_number, id.toLongLong(), *m_sizes);
     if (written)
         written = waybill_register::recomputeTotals(db, m_number);
     if (written)
@@ -277,6 +281,23 @@ void WaybillLines::close()
 {
     m_editRow = -1;
     m_dirty = false;
+    m_sizes.reset();
+}
+
+Outcome WaybillLines::applySizes(Place place, int row, const dimensions::Sizes &sizes, double divisor)
+{
+    if (Status st = dimensions::check(sizes); !st)
+        return Outcome::failed(st.error());
+    const Outcome opened = beginEdit(place, row);
+    if (!opened.isDone())
+        return opened;
+    const double chargeable =
+        dimensions::chargeableWeight(value(row, QStringLiteral("单位数量")).toDouble(), sizes, divisor);
+    if (!setData(index(row, columnIndex(QStringLiteral("数量"))), number::format(chargeable)))
+        return Outcome::failed(QStringLiteral("计费重量没有写入。"));
+    m_sizes = sizes;
+    m_dirty = true; // new sizes alone are a change, even where the weight stays
+    return commitLine();
 }
 
 double WaybillLines::sum(const QString &name) const

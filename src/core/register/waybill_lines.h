@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/drafting/dimensions.h"
 #include "core/model/table_model.h"
-#include "core/register/outcome.h"
+#include "core/util/outcome.h"
 
 #include <QList>
 #include <QVariant>
+
+#include <optional>
 
 namespace velquor {
 
@@ -43,6 +46,7 @@ public:
     /// Reads the lines of the waybill `number` (none for an empty number); drops an open line edit.
     Status load(const QString &number);
     const QString &number() const { return m_number; }
+    const Context &context() const { return m_context; }
 
     /// Done when `op` may run on the loaded waybill; Nothing when no waybill is loaded.
     Outcome check(Place place, Op op) const;
@@ -57,6 +61,11 @@ public:
     Outcome commitLine();
     /// Closes the open line without writing it.
     void cancelLine();
+    /// Opens `row` as beginEdit() does, sets its 计费重量 from `sizes`, its 毛重 and `divisor` as a
+    /// typed weight, and writes the line with its sizes and the totals in one transaction.
+    Outcome applySizes(Place place, int row, const dimensions::Sizes &sizes, double divisor);
+    /// The database id of the line at `row`; null for a line not written yet.
+    QVariant lineId(int row) const { return row >= 0 && row < m_lines.size() ? m_lines[row].id : QVariant(); }
 
     /// The line open for editing, or -1.
     int editRow() const { return m_editRow; }
@@ -97,6 +106,7 @@ private:
     bool m_dirty = false;
     Place m_editPlace = Place::Register;
     Line m_original;
+    std::optional<dimensions::Sizes> m_sizes; ///< written with the open line
 };
 
 } // namespace velquor

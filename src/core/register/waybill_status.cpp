@@ -85,8 +85,10 @@ Outcome deleteWaybill(const QSqlDatabase &db, const QString &number)
     // Checked again inside the transaction: another workstation may have printed it meanwhile.
     if (Outcome check = checkDeletable(db, number); !check.isDone())
         return check;
+    // The sizes and the air waybill number go with it: a number freed here may be issued again.
     for (const char *statement :
-         {"DELETE FROM shdsp WHERE 送货单号 = ?", "DELETE FROM shd WHERE 送货单号 = ?"})
+         {"DELETE FROM shdsp_size WHERE 送货单号 = ?", "DELETE FROM awb_no WHERE 送货单号 = ?",
+          "DELETE FROM shdsp WHERE 送货单号 = ?", "DELETE FROM shd WHERE 送货单号 = ?"})
         if (Status st = sql::exec(db, QString::fromUtf8(statement), {number}); !st)
             return Outcome::failed(st.error());
     return Outcome::of(tx.commit());

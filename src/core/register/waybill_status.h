@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/auth/rights.h"
-#include "core/register/outcome.h"
+#include "core/util/outcome.h"
 
 #include <QSqlDatabase>
 #include <QString>

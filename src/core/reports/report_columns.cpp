@@ -7,7 +7,7 @@
 namespace velquor::reports {
 namespace {
 
-QList<ReportColumn> buildColumns()
+QList<GridColumn> buildColumns()
 {
     const QHash<QString, QString> titles = {{QStringLiteral("送货单号"), QStringLiteral("打印单号")},
                                             {QStringLiteral("客户名称"), QStringLiteral("托运人")},
@@ -23,12 +23,13 @@ QList<ReportColumn> buildColumns()
                                             {QStringLiteral("名称"), QStringLiteral("货物名称")}};
     const QStringList sums = {QStringLiteral("散数"), QStringLiteral("单位数量"), QStringLiteral("数量"),
                               QStringLiteral("金额")};
+    // A statement row holds columns of both the waybill and its goods lines.
     QHash<QString, schema::ColumnType> types;
-    for (const auto *columns : {&schema::headerColumns(), &schema::goodsLineColumns()})
-        for (const schema::Column &c : *columns)
+    for (const QString &table : {QStringLiteral("shd"), QStringLiteral("shdsp")})
+        for (const schema::Column &c : schema::findTable(table)->columns)
             types.insert(c.name, c.type);
 
-    QList<ReportColumn> out;
+    QList<GridColumn> out;
     for (const char *name : {"日期",
                              "始发站",
                              "目的站",
@@ -79,29 +80,39 @@ QList<ReportColumn> buildColumns()
                              "月份",
                              "金额",
                              "名称"}) {
-        ReportColumn c;
-        c.field = QString::fromUtf8(name);
-        c.title = titles.value(c.field, c.field);
-        c.width = c.field == QStringLiteral("月份") ? 60 : c.field == QStringLiteral("名称") ? 300 : 100;
-        if (types.value(c.field, schema::ColumnType::Text) == schema::ColumnType::Real)
-            c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-        c.sum = sums.contains(c.field);
-        out.append(c);
+        const QString field = QString::fromUtf8(name);
+        const QString title = titles.value(field, field);
+        const int width = field == QStringLiteral("月份") ? 60 : field == QStringLiteral("名称") ? 300 : 100;
+        GridColumn c;
+        switch (types.value(field, schema::ColumnType::Text)) {
+        case schema::ColumnType::Real:
+            c = GridColumn::number(field, title, width);
+            break;
+        case schema::ColumnType::Date:
+            c = GridColumn::date(field, title, width);
+            break;
+        case schema::ColumnType::Bool:
+            c = GridColumn::mark(field, title, width);
+            break;
+        default:
+            c = GridColumn::text(field, title, width);
+        }
+        out.append(sums.contains(field) ? c.sum() : c);
     }
     return out;
 }
 
 } // namespace
 
-const QList<ReportColumn> &reportColumns()
+const QList<GridColumn> &reportColumns()
 {
-    static const QList<ReportColumn> all = buildColumns();
+    static const QList<GridColumn> all = buildColumns();
     return all;
 }
 
 int reportColumnIndex(const QString &field)
 {
-    const QList<ReportColumn> &all = reportColumns();
+    const QList<GridColumn> &all = reportColumns();
     for (int i = 0; i < all.size(); ++i)
         if (all[i].field == field)
             return i;

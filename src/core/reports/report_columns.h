@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/table_model.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,20 +9,9 @@
 
 namespace velquor::reports {
 
-/// One column of the statistics grid: the field it shows, its title, its width in screen pixels,
-/// its alignment and whether the footer carries its sum.
-struct ReportColumn
-{
-    QString field;
-    QString title;
-    int width = 100;
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
-    bool sum = false;
-};
-
 /// The 50 columns of the grid, in their fixed order. Every kind of report fills the same columns;
-/// the kind decides which are visible.
-const QList<ReportColumn> &reportColumns();
+/// the kind decides which are visible. The footer carries the sums of the summed ones.
+const QList<GridColumn> &reportColumns();
 /// Index of the column showing `field` in reportColumns(); -1 when there is none.
 int reportColumnIndex(const QString &field);
 

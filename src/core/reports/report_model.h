@@ -1,10 +1,11 @@
 #pragma once
 
+#include "core/model/paged_rows.h"
+#include "core/model/table_model.h"
 #include "core/reports/print_columns.h"
 #include "core/reports/report_statement.h"
 #include "core/util/result.h"
 
-#include <QAbstractTableModel>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
@@ -16,7 +17,7 @@ namespace velquor::reports {
 /// that a register of a million lines shows its first screen at once; its row count and footer
 /// sums come from one aggregate over the same statement. The grouped kinds are few rows and are
 /// read whole, their footer sums carried by the same statement.
-class ReportModel : public QAbstractTableModel
+class ReportModel : public TableModel
 {
     Q_OBJECT
 public:
@@ -57,9 +58,6 @@ public:
     /// The bars of a monthly kind, taken from the rows already read; empty for the other kinds.
     QList<Bar> chartBars() const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 signals:
@@ -68,33 +66,26 @@ signals:
     void readFailed(const QString &message);
 
 private:
-    using Row = QVariantList;
-    using Page = QList<Row>;
+    int rows() const override { return m_rows.rowCount(); }
+    QVariant cell(int row, int column) const override { return m_rows.value(row, column); }
+    QVariant editValue(int row, int column) const override { return cell(row, column); }
+
     struct Content
     {
         int rows = 0;
         QList<double> sums; ///< 散数, 单位数量, 数量, 金额
-        QHash<int, Page> pages;
+        QList<PagedRows::Page> pages;
+        bool whole = false; ///< the pages hold every row
     };
     Result<Content> readStatement(const QSqlDatabase &db, const ReportStatement &st) const;
     Result<Content> readGroups(const QSqlDatabase &db, const ReportStatement &st) const;
-    Result<Page> readByOffset(int index) const;
-    Result<Page> readByKey(int index) const;
-    const Page *page(int index) const;
-    QSqlDatabase db() const;
 
     QString m_connection;
     ReportStatement m_statement;
     bool m_open = false;
-    bool m_paged = false;
-    int m_rows = 0;
+    PagedRows m_rows;
     QList<double> m_sums;
     QList<bool> m_visible;
-    mutable QHash<int, Page> m_pages;
-    mutable QList<int> m_recent;  ///< page indexes, most recently used last
-    mutable QList<qint64> m_keys; ///< row key of every listed line, once a deep page was read
-    mutable bool m_keysRead = false;
-    mutable bool m_failureReported = false;
 };
 
 } // namespace velquor::reports

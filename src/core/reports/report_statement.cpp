@@ -16,7 +16,7 @@ QString statementColumnsSql()
 {
     const QStringList fromLines = lineFields.split(u' ');
     QStringList out;
-    for (const ReportColumn &c : reportColumns()) {
+    for (const GridColumn &c : reportColumns()) {
         if (c.field == QStringLiteral("月份"))
             out.append(QStringLiteral("'' AS 月份"));
         else

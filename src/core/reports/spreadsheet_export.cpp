@@ -1,5 +1,6 @@
 #include "core/reports/spreadsheet_export.h"
 
+#include "core/util/number_format.h"
 #include "core/util/text.h"
 
 #include <QAbstractItemModel>
@@ -63,25 +64,6 @@ std::optional<QDateTime> asDateTime(const QVariant &value)
     }
 }
 
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 class SheetWriter
 {
 public:
@@ -106,7 +88,7 @@ public:
     {
         if (value.isNull())
             return LXW_NO_ERROR;
-        if (isNumber(value)) {
+        if (number::isNumber(value)) {
             const double d = value.toDouble();
             if (std::isfinite(d))
                 return worksheet_write_number(m_ws, row, col, d, nullptr);

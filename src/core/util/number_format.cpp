@@ -29,9 +29,11 @@ QString general(double value)
     return mantissa + out.mid(e);
 }
 
-bool isNumber(const QVariant &v)
+} // namespace
+
+bool isNumber(const QVariant &value)
 {
-    switch (v.typeId()) {
+    switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
     case QMetaType::Int:
@@ -40,13 +42,13 @@ bool isNumber(const QVariant &v)
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return true;
     default:
         return false;
     }
 }
-
-} // namespace
 
 QString format(double value, Style style)
 {

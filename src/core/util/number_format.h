@@ -21,6 +21,9 @@ enum class Style
 QString format(const QVariant &value, Style style = Style::General);
 QString format(double value, Style style = Style::General);
 
+/// Whether `value` holds a number of any integer or floating type (not text that reads as one).
+bool isNumber(const QVariant &value);
+
 /// The value its text shows: a sum or product taken back through the general format (0.1 × 3
 /// is stored as 0.3), or rounded to the cent for Money. Non-finite values are returned as they are.
 double settle(double value, Style style = Style::General);

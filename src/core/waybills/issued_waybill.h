@@ -12,7 +12,8 @@ namespace velquor {
 struct IssuedWaybill
 {
     QVariantMap header;
-    QList<QVariantMap> lines;
+    QList<QVariantMap> lines; ///< each with its sizes described under dimensions::describedKey
+    QString awbNumber;        ///< the carrier's air waybill number; empty when it has none
 
     /// Loads the waybill numbered `number`; a number not in the register is a failure.
     static Result<IssuedWaybill> load(const QSqlDatabase &db, const QString &number);

@@ -6,11 +6,13 @@
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
 #include "core/drafting/consignees.h"
+#include "core/drafting/dimensions.h"
 #include "core/drafting/draft_cleanup.h"
 #include "core/drafting/field_text.h"
 #include "core/register/waybill_status.h"
 #include "core/util/number_format.h"
 #include "core/util/text.h"
+#include "core/waybills/awb_number.h"
 #include "core/waybills/numbering.h"
 
 #include <cmath>
@@ -230,6 +232,26 @@ Result<QList<QVariantMap>> draftLines(const QSqlDatabase &db, const QString &shi
     return lines;
 }
 
+Result<QString> awbOf(const DraftSnapshot &draft)
+{
+    return awb_number::normalise(draft.boxes.value(awb_number::column));
+}
+
+/// The lines as the print takes them: each with its sizes described.
+Result<QList<QVariantMap>> describedLines(const QSqlDatabase &db, QList<QVariantMap> lines)
+{
+    QList<qint64> ids;
+    for (const QVariantMap &line : std::as_const(lines))
+        ids.append(line.value(QStringLiteral("id")).toLongLong());
+    auto described = dimensions::describeDraftLines(db, ids);
+    if (!described)
+        return described.status();
+    for (QVariantMap &line : lines)
+        line.insert(dimensions::describedKey,
+                    described->value(line.value(QStringLiteral("id")).toLongLong()));
+    return lines;
+}
+
 Consignee consigneeOf(const DraftSnapshot &draft)
 {
     return {draft.boxes.value(QStringLiteral("收货人")), draft.boxes.value(QStringLiteral("收货地址")),
@@ -238,7 +260,7 @@ Consignee consigneeOf(const DraftSnapshot &draft)
 
 /// Writes the waybill; `issued` gets its number.
 Outcome writeWaybill(const Context &context, const DraftSnapshot &draft, const ColumnValues &header,
-                     const QString &shownNumber, IssueKind kind, QString &issued)
+                     const QString &awb, const QString &shownNumber, IssueKind kind, QString &issued)
 {
     const QSqlDatabase db = context.db();
     WriteTransaction tx(db);
@@ -260,6 +282,12 @@ Outcome writeWaybill(const Context &context, const DraftSnapshot &draft, const C
         st = insertHeader(db, text, kind, header);
     if (st)
         st = copyLines(db, text, draft.shipperName);
+    if (st)
+        st = dimensions::copyToWaybill(db, text, draft.shipperName);
+    if (st)
+        st = awb_number::setForWaybill(db, text, awb);
+    if (st && draft.psid != 0)
+        st = awb_number::setForDraft(db, draft.psid, QString());
     if (st && number->counted)
         st = numbering::writeCounter(db, number->counter, number->sequence + 1, number->counter.prefix);
     if (st)
@@ -296,9 +324,14 @@ IssuePreparation prepareIssue(const Context &context, const DraftSnapshot &draft
         prepared.outcome = Outcome::refused(noLinesMessage());
     else if (auto header = headerValues(draft); !header)
         prepared.outcome = Outcome::of(header.status());
+    else if (auto awb = awbOf(draft); !awb)
+        prepared.outcome = Outcome::of(awb.status());
+    else if (auto described = describedLines(context.db(), *lines); !described)
+        prepared.outcome = Outcome::of(described.status());
     else {
         prepared.number = *number;
-        prepared.lines = *lines;
+        prepared.lines = *described;
+        prepared.awbNumber = *awb;
     }
     return prepared;
 }
@@ -312,9 +345,14 @@ IssueOutcome IssueWaybill(const Context &context, const DraftSnapshot &draft, co
         outcome.outcome = Outcome::of(header.status());
         return outcome;
     }
+    auto awb = awbOf(draft);
+    if (!awb) {
+        outcome.outcome = Outcome::of(awb.status());
+        return outcome;
+    }
     // On a server, a transaction that lost to another workstation's issue runs again whole.
     [[maybe_unused]] const Status written = retryOnConflict(context.db(), [&] {
-        outcome.outcome = writeWaybill(context, draft, *header, shownNumber, kind, outcome.number);
+        outcome.outcome = writeWaybill(context, draft, *header, *awb, shownNumber, kind, outcome.number);
         return outcome.outcome.isDone() ? Status::success() : Status::failure(outcome.outcome.message);
     });
     if (outcome.ok())
@@ -333,6 +371,11 @@ Result<DraftSnapshot> snapshotFromSavedDraft(const QSqlDatabase &db, const QStri
     const QVariantMap &row = rows->first();
     DraftSnapshot draft;
     draft.shipperName = row.value(QStringLiteral("客户名称")).toString();
+    draft.psid = row.value(QStringLiteral("psid")).toLongLong();
+    auto awb = awb_number::ofDraft(db, draft.psid);
+    if (!awb)
+        return awb.status();
+    draft.boxes.insert(awb_number::column, *awb);
     draft.prepaid = sql::flag(row.value(QStringLiteral("预付")));
     draft.collect = sql::flag(row.value(QStringLiteral("到付")));
     for (const schema::Column &column : schema::headerColumns()) {

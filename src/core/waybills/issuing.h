@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/register/outcome.h"
+#include "core/util/outcome.h"
 #include "core/util/result.h"
 
 #include <QHash>
@@ -24,6 +24,9 @@ struct DraftSnapshot
     bool prepaid = false;          ///< yf (预付)
     bool collect = false;          ///< df (到付)
     QString printDate;             ///< kpdate: 年月日 form, short date or ISO
+    /// The shipper's cust row, whose carrier air waybill number (boxes[awb_number::column]) is
+    /// cleared once the waybill carries it: the next waybill travels under another. 0: none.
+    qint64 psid = 0;
 };
 
 enum class IssueKind
@@ -38,7 +41,8 @@ struct IssuePreparation
 {
     Outcome outcome;
     QString number;           ///< the number the waybill takes if nothing changes meanwhile
-    QList<QVariantMap> lines; ///< the shipper's draft lines, by id
+    QList<QVariantMap> lines; ///< the shipper's draft lines, by id, with their sizes described
+    QString awbNumber;        ///< the carrier's air waybill number, written with the dash
 
     bool ok() const { return outcome.isDone(); }
     const QString &error() const { return outcome.message; }
@@ -65,7 +69,8 @@ Result<QString> ResolveIssueNumber(const Context &context, const QString &shownN
 IssuePreparation prepareIssue(const Context &context, const DraftSnapshot &draft, const QString &shownNumber);
 
 /// Writes the waybill in one transaction: consignee append, shd header, the lines with 数量 > 0
-/// into shdsp under the number, the counter moved past the number used, draft clean-up. Any
+/// into shdsp under the number with their sizes, the carrier's air waybill number, the counter
+/// moved past the number used, draft clean-up. Any
 /// failure leaves the data file as it was. Then refreshes the number to show next.
 IssueOutcome IssueWaybill(const Context &context, const DraftSnapshot &draft, const QString &shownNumber,
                           IssueKind kind);

@@ -29,6 +29,17 @@ struct Lines
     QString at(const char *column) const { return lines.value(0, QString::fromUtf8(column)).toString(); }
 };
 
+/// Sizes written as "2x60x40x30;1x50x50x50" (pieces x length x width x height).
+dimensions::Sizes parseSizes(const QString &text)
+{
+    dimensions::Sizes out;
+    for (const QString &size : text.split(';', Qt::SkipEmptyParts)) {
+        const QStringList v = size.split('x');
+        out.append({v[0].toDouble(), v[1].toDouble(), v[2].toDouble(), v[3].toDouble()});
+    }
+    return out;
+}
+
 } // namespace
 
 class TestDraftLines : public QObject
@@ -50,6 +61,67 @@ private slots:
         QVERIFY(l.lines.reload().ok());
         QCOMPARE(l.lines.value(0, "数量").toDouble(), 12.5);
         QVERIFY(l.lines.value(0, "售价").isNull());
+    }
+
+    void chargeableWeight_data()
+    {
+        QTest::addColumn<double>("gross");
+        QTest::addColumn<QString>("sizes");
+        QTest::addColumn<double>("divisor");
+        QTest::addColumn<double>("chargeable");
+        QTest::addColumn<QString>("described");
+        // 2x60x40x30 = 144000 cm³: 24 kg by 6000, 28.8 kg by 5000.
+        QTest::newRow("volume below gross")
+            << 30.0 << "2x60x40x30" << 6000.0 << 30.0 << "60×40×30cm×2；0.144m³";
+        QTest::newRow("volume above gross")
+            << 20.0 << "2x60x40x30" << 6000.0 << 24.0 << "60×40×30cm×2；0.144m³";
+        QTest::newRow("divisor 5000") << 20.0 << "2x60x40x30" << 5000.0 << 29.0 << "60×40×30cm×2；0.144m³";
+        QTest::newRow("volume just above a half")
+            << 1.0 << "1x50x40x31" << 6000.0 << 10.5 << "50×40×31cm×1；0.062m³";
+        QTest::newRow("several sizes, 6000")
+            << 10.0 << "2x60x40x30;1x50x50x50" << 6000.0 << 45.0 << "60×40×30cm×2；50×50×50cm×1；0.269m³";
+        QTest::newRow("several sizes, 5000")
+            << 10.0 << "2x60x40x30;1x50x50x50" << 5000.0 << 54.0 << "60×40×30cm×2；50×50×50cm×1；0.269m³";
+        QTest::newRow("fractional centimetres")
+            << 0.0 << "3x33.5x20x10.5" << 6000.0 << 4.0 << "33.5×20×10.5cm×3；0.021m³";
+        QTest::newRow("gross up to the half") << 20.1 << "" << 6000.0 << 20.5 << "";
+        QTest::newRow("a half stays") << 20.5 << "" << 6000.0 << 20.5 << "";
+        QTest::newRow("a whole stays") << 21.0 << "" << 6000.0 << 21.0 << "";
+        // 25 × 1.1 is 27.500000000000004 as a double: still 27.5 on the form.
+        QTest::newRow("rounding noise") << 25 * 1.1 << "" << 6000.0 << 27.5 << "";
+        QTest::newRow("nothing") << 0.0 << "" << 6000.0 << 0.0 << "";
+    }
+    void chargeableWeight()
+    {
+        QFETCH(double, gross);
+        QFETCH(QString, sizes);
+        QFETCH(double, divisor);
+        QFETCH(double, chargeable);
+        QFETCH(QString, described);
+        QCOMPARE(dimensions::chargeableWeight(gross, parseSizes(sizes), divisor), chargeable);
+        QCOMPARE(dimensions::describe(parseSizes(sizes)), described);
+    }
+
+    void sizesSetTheLineAsATypedWeight()
+    {
+        Lines l;
+        QVERIFY(l.lines.setCell(0, "单位数量", "20").ok());
+        QVERIFY(l.lines.setCell(0, "售价", "3").ok());
+        const qint64 id = l.lines.lineId(0);
+        QVERIFY(l.lines.applySizes(0, parseSizes("2x60x40x30"), 6000).ok());
+        QCOMPARE(l.lines.value(0, "数量").toDouble(), 24.0);
+        QCOMPARE(l.lines.value(0, "金额").toDouble(), 72.0);
+        QCOMPARE(*dimensions::ofDraftLine(l.t.session->db(), id), parseSizes("2x60x40x30"));
+        // A size that is no size changes nothing.
+        QCOMPARE(l.lines.applySizes(0, parseSizes("2x60x0x30"), 6000).error(),
+                 QString("尺寸第1行：件数、长、宽、高都应大于0。"));
+        QCOMPARE(*dimensions::ofDraftLine(l.t.session->db(), id), parseSizes("2x60x40x30"));
+        // Without sizes the gross weight counts again; a deleted line takes its sizes along.
+        QVERIFY(l.lines.applySizes(0, {}, 6000).ok());
+        QCOMPARE(l.lines.value(0, "数量").toDouble(), 20.0);
+        QVERIFY(l.lines.applySizes(0, parseSizes("1x10x10x10"), 6000).ok());
+        QVERIFY(l.lines.deleteLine(0).ok());
+        QCOMPARE(testing::scalarOrFail(l.t.session->db(), "SELECT count(*) FROM cust_sp_size").toInt(), 0);
     }
 
     void notANumberIsRefused()

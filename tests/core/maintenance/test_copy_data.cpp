@@ -16,16 +16,18 @@ namespace {
 QStringList contents(const QSqlDatabase &db)
 {
     QStringList out;
-    for (const schema::Table &t : schema::tables()) {
-        const QString key = dialect::rowKeyColumn(t.name);
+    QList<schema::SideTable> all;
+    for (const schema::Table &t : schema::tables())
+        all.append({t, dialect::quoteIdentifier(dialect::rowKeyColumn(t.name))});
+    all += schema::sideTables();
+    for (const auto &[t, key] : all) {
         QStringList columns = schema::columnNames(t.columns);
         for (QString &c : columns)
             c = dialect::quoteIdentifier(c);
-        if (key == "rowid")
+        if (key == "\"rowid\"")
             columns.prepend(key);
         auto rows = sql::run(db, QString("SELECT %1 FROM %2 ORDER BY %3")
-                                     .arg(columns.join(", "), dialect::quoteIdentifier(t.name),
-                                          dialect::quoteIdentifier(key)));
+                                     .arg(columns.join(", "), dialect::quoteIdentifier(t.name), key));
         if (!rows)
             qFatal("%s", qPrintable(rows.error()));
         while (rows->next()) {

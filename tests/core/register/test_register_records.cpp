@@ -4,6 +4,7 @@
 #include "core/register/waybill_lines.h"
 #include "core/register/waybill_status.h"
 #include "core/util/text.h"
+#include "core/waybills/awb_number.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -247,6 +248,28 @@ private slots:
         QCOMPARE(field(db, "U1", "大写金额").toString(), QString("人民币贰拾圆整"));
     }
 
+    void sizesSetAnIssuedLineWithItsTotals()
+    {
+        testing::TempSession t;
+        const QSqlDatabase db = t.session->db();
+        testing::addWaybill(db, "U1");
+        testing::addLine(db, "U1", 1, "8471", "电子产品", 3);
+        testing::execOrFail(db, "UPDATE shdsp SET 单位数量 = 20");
+        WaybillLines lines(*t.session);
+        QVERIFY(lines.load("U1"));
+        // 2 × 60 × 40 × 30 cm by 5000 is 28.8 kg: 29 kg at 3 a kg.
+        QVERIFY(lines.applySizes(WaybillLines::Place::Register, 0, {{2, 60, 40, 30}}, 5000).isDone());
+        QCOMPARE(testing::scalarOrFail(db, "SELECT 数量 FROM shdsp").toDouble(), 29.0);
+        QCOMPARE(field(db, "U1", "总金额").toDouble(), 87.0);
+        QCOMPARE(*dimensions::ofWaybillLine(db, "U1", 1), dimensions::Sizes({{2, 60, 40, 30}}));
+        // A printed waybill keeps its line; deleting the line takes its sizes along.
+        testing::execOrFail(db, "UPDATE shd SET 状态 = '已打印'");
+        QCOMPARE(lines.applySizes(WaybillLines::Place::Register, 0, {}, 5000).kind, Outcome::Kind::Refused);
+        testing::execOrFail(db, "UPDATE shd SET 状态 = '未打印'");
+        QVERIFY(lines.removeLine(WaybillLines::Place::Register, 0).isDone());
+        QCOMPARE(count(db, "SELECT COUNT(*) FROM shdsp_size"), 0);
+    }
+
     void copyReplacesAnotherShippersDraftLines()
     {
         testing::TempSession t;
@@ -303,6 +326,14 @@ private slots:
         QCOMPARE(field(db, "S1", "总金额").toDouble(), 112.0);
         QCOMPARE(field(db, "S1", "大写金额").toString(), QString("人民币壹佰壹拾贰圆整"));
         QCOMPARE(field(db, "S1", "预付").toInt(), 1);
+
+        // So may the carrier's air waybill number; a wrong check digit saves nothing.
+        QVERIFY(saveWaybill(db, "S1", {{"航空运单号", "78112345675"}}).isDone());
+        QCOMPARE(*awb_number::ofWaybill(db, "S1"), QString("781-12345675"));
+        const Outcome wrongDigit =
+            saveWaybill(db, "S1", {{"燃油附加费", "40"}, {"航空运单号", "781-12345670"}});
+        QCOMPARE(wrongDigit.message, QString("航空运单号校验位错误：应为 781-12345675"));
+        QCOMPARE(field(db, "S1", "燃油附加费").toDouble(), 12.0);
 
         const Outcome refused = saveWaybill(db, "S1", {{"收货人", "新"}, {"燃油附加费", "30"}});
         QCOMPARE(refused.kind, Outcome::Kind::Refused);

@@ -11,6 +11,7 @@
 #include "register_fixture.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace velquor;
@@ -28,13 +29,24 @@ QStringList expectedNumbers(const QSqlDatabase &db, const RegisterFilterBoxes &b
     QStringList conditions;
     QVariantList values;
     if (!boxes.freeText.isEmpty()) {
-        QString terms = QString(likeTerms).replace(":p", "?");
-        values = QVariantList(5, QString('%' + boxes.freeText + '%'));
+        const QString free = '%' + boxes.freeText + '%';
+        QStringList terms;
+        for (const char *column : {"日期", "送货单号", "客户名称", "状态", "联系电话"}) {
+            terms.append(QString::fromUtf8(column) + " LIKE ?");
+            values.append(free);
+        }
+        // The carrier's air waybill number, with or without its dash, for a text of digits and
+        // dashes with a run of three.
+        if (QRegularExpression("^[0-9%_-]*[0-9-]{3}[0-9%_-]*$").match(boxes.freeText).hasMatch()) {
+            terms.append("送货单号 IN (SELECT 送货单号 FROM awb_no WHERE 航空运单号 LIKE ? OR "
+                         "replace(航空运单号, '-', '') LIKE ?)");
+            values << free << free;
+        }
         if (const auto date = text::parseDate(boxes.freeText)) {
-            terms.replace("联系电话 LIKE ?)", "联系电话 LIKE ? OR 日期 LIKE ?)");
+            terms.append("日期 LIKE ?");
             values.append(QString('%' + date->toString(Qt::ISODate) + '%'));
         }
-        conditions.append(terms);
+        conditions.append('(' + terms.join(" OR ") + ')');
     }
     for (const auto &[column, text] :
          {std::pair{QString("客户名称"), boxes.shipper}, std::pair{QString("状态"), boxes.status},
@@ -87,6 +99,9 @@ void fillVaried(const QSqlDatabase &db)
     addWaybill(db, "2024050606",
                {{"日期", "2024-06-01"}, {"客户名称", "äpfel 𠀀𠀁 ltd"}, {"状态", "外发单"}});
     addWaybill(db, "2024050707", {{"客户名称", "宝安服装厂"}, {"联系电话", ""}});
+    testing::execOrFail(db,
+                        "INSERT INTO awb_no (送货单号, 航空运单号) VALUES ('2024050101', '781-12345675'), "
+                        "('2024050505', '999-00000070'), ('2024050606', '160-20240506')");
 }
 
 } // namespace
@@ -99,10 +114,11 @@ private slots:
     {
         QTest::addColumn<RegisterFilterBoxes>("boxes");
         for (const char *text :
-             {"5",    "ab",     "已",          "acme",       "ACM",      "华强电", "服装厂",
-              "0501", "202405", "13800138000", "2024-05-02", "2024/5/2", "5/2",    "a%e",
-              "me_x", "100%",   "_x ",         "%",          "__",       "O'B",    "\"q\"",
-              "Äpf",  "äpf",    "𠀀𠀁",        "𠀀𠀁 l",     "zzz",      "已收款", " Tr"})
+             {"5",      "ab",          "已",         "acme",     "ACM",      "华强电",   "服装厂",  "0501",
+              "202405", "13800138000", "2024-05-02", "2024/5/2", "5/2",      "a%e",      "me_x",    "100%",
+              "_x ",    "%",           "__",         "O'B",      "\"q\"",    "Äpf",      "äpf",     "𠀀𠀁",
+              "𠀀𠀁 l", "zzz",         "已收款",     " Tr",      "781-1234", "12345675", "7811234", "999",
+              "-0000",  "00000070",    "1-1",        "20240506", "70"})
             QTest::newRow(text) << RegisterFilterBoxes{QString::fromUtf8(text), {}, {}, {}, {}, {}};
         QTest::newRow("shipper box") << RegisterFilterBoxes{{}, {}, {}, "acme", {}, {}};
         QTest::newRow("shipper box, short") << RegisterFilterBoxes{{}, {}, {}, "ac", {}, {}};
@@ -231,8 +247,11 @@ private slots:
         testing::TempSession t;
         QSqlDatabase db = t.session->db();
         fillVaried(db);
-        // A file as the first version wrote it: no text index, no flight-date index.
+        // A file as the first version wrote it: no text index, no flight-date index, no side tables.
         testing::execOrFail(db, "DROP TABLE shd_fts");
+        for (const char *table :
+             {"awb_fts", "awb_no", "cust_awb_no", "cust_sp_size", "shdsp_size", "carrier_divisor"})
+            testing::execOrFail(db, QString("DROP TABLE %1").arg(table));
         for (const char *trigger : {"shd_fts_insert", "shd_fts_delete", "shd_fts_update"})
             testing::execOrFail(db, QString("DROP TRIGGER IF EXISTS %1").arg(trigger));
         for (const char *index : {"shd_flight_date", "shd_status", "shd_payment", "shd_place"})
@@ -246,6 +265,11 @@ private slots:
         QVERIFY(list.open(ApplyRegisterFilter({"acme", {}, {}, {}, {}, {}}).statement));
         QVERIFY(list.statement().where.contains("MATCH"));
         QCOMPARE(listed(list), QStringList({"2024050303", "2024050202"}));
+        // The side tables are back, with the index of the air waybill numbers kept in step.
+        testing::execOrFail(
+            reopened, "INSERT INTO awb_no (送货单号, 航空运单号) VALUES ('2024050101', '781-12345675')");
+        QVERIFY(list.open(ApplyRegisterFilter({"12345675", {}, {}, {}, {}, {}}).statement));
+        QCOMPARE(listed(list), QStringList({"2024050101"}));
     }
 };
 

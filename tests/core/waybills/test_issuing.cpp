@@ -1,7 +1,13 @@
 #include "core/data/schema.h"
 #include "core/data/sql.h"
 #include "core/drafting/consignees.h"
+#include "core/drafting/dimensions.h"
+#include "core/register/register_list.h"
+#include "core/register/waybill_status.h"
+#include "core/session/session.h"
 #include "core/util/text.h"
+#include "core/waybills/awb_number.h"
+#include "core/waybills/issued_waybill.h"
 #include "core/waybills/issuing.h"
 #include "support/temp_session.h"
 
@@ -234,6 +240,9 @@ private slots:
         QTest::newRow("infinite line charge") << "line:金额"
                                               << "inf"
                                               << "空运货物第1行：" + text::notANumberMessage("inf");
+        QTest::newRow("wrong air waybill check digit") << "航空运单号"
+                                                       << "781-12345676"
+                                                       << "航空运单号校验位错误：应为 781-12345675";
         QTest::newRow("unreadable shown number") << "shdno"
                                                  << "2024050100A7"
                                                  << "“00A7”不是有效的整数";
@@ -322,6 +331,51 @@ private slots:
         // The consignee is appended under the shipper.
         QCOMPARE(f.count("SELECT count(*) FROM shr WHERE 收货人 = '旧收货人' AND 托运人 = ?", {shipper}), 1);
         QCOMPARE(snapshotFromSavedDraft(f.db, "nobody").error(), QString("找不到托运人“nobody”。"));
+    }
+
+    void airWaybillNumberAndSizesTravelAtIssue()
+    {
+        Fixture f(7, {5, 0}, false, true); // lines 1 (copied) and 2 (no weight, left out); clean-up on
+        const qint64 psid = testing::scalarOrFail(f.db, "SELECT psid FROM cust").toLongLong();
+        QVERIFY(awb_number::setForDraft(f.db, psid, "781-12345675"));
+        QVERIFY(dimensions::setForDraftLine(f.db, 1, {{2, 60, 40, 30}, {1, 50, 50, 50}}));
+        QVERIFY(dimensions::setForDraftLine(f.db, 2, {{1, 10, 10, 10}}));
+        auto draft = snapshotFromSavedDraft(f.db, shipper);
+        QVERIFY(draft);
+        QCOMPARE(draft->boxes.value(awb_number::column), QString("781-12345675"));
+        draft->printDate = "2024年05月01日";
+        const auto prepared = prepareIssue(*f.t.session, *draft, "202405010007");
+        QCOMPARE(prepared.awbNumber, QString("781-12345675"));
+        const auto outcome = IssueWaybill(*f.t.session, *draft, "202405010007", IssueKind::Later);
+        QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
+
+        const auto issued = IssuedWaybill::load(f.db, outcome.number);
+        QVERIFY(issued);
+        QCOMPARE(issued->awbNumber, QString("781-12345675"));
+        QCOMPARE(issued->lines.size(), 1);
+        QCOMPARE(issued->lines[0].value(dimensions::describedKey).toString(),
+                 QString("60×40×30cm×2；50×50×50cm×1；0.269m³"));
+        // The draft's number went with the waybill; the cleaned-up lines took their sizes along.
+        QCOMPARE(f.count("SELECT count(*) FROM cust_awb_no"), 0);
+        QCOMPARE(f.count("SELECT count(*) FROM cust_sp_size"), 0);
+
+        // The register's free text finds it by its number, with or without the dash, by either route.
+        RegisterList &list = f.t.session->registerList();
+        for (const QString &typed : QStringList{"12345675", "781-1234", "7811234", "1-12"}) {
+            const RegisterStatement statement = ApplyRegisterFilter({typed, {}, {}, {}, {}, {}}).statement;
+            RegisterStatement plain = statement;
+            plain.textQuery.clear();
+            for (const RegisterStatement &route : {statement, plain}) {
+                QVERIFY(list.open(route));
+                QCOMPARE(list.rowCount(), 1);
+                QCOMPARE(list.numberAt(0), outcome.number);
+            }
+        }
+        // Deleting the waybill takes its number and sizes along.
+        QVERIFY(waybill_register::deleteWaybill(f.db, outcome.number).isDone());
+        QCOMPARE(f.count("SELECT count(*) FROM awb_no") + f.count("SELECT count(*) FROM shdsp_size"), 0);
+        QVERIFY(list.open(ApplyRegisterFilter({"12345675", {}, {}, {}, {}, {}}).statement));
+        QCOMPARE(list.rowCount(), 0);
     }
 
     void appendConsignee_data()

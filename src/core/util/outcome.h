@@ -6,9 +6,9 @@
 
 namespace velquor {
 
-/// What a register command did. A refusal carries the message for the "信息" box; a failure the
-/// database's own text for the error box; Nothing means there was nothing to act on (no waybill
-/// selected, nothing to copy) and nothing was changed.
+/// What a command on the data did (a register operation, an issue). A refusal carries the message
+/// for the "信息" box; a failure the database's own text for the error box; Nothing means there
+/// was nothing to act on (no waybill selected, nothing to copy) and nothing was changed.
 struct Outcome
 {
     enum class Kind
