@@ -5,6 +5,8 @@
 // wall clock and CPU of this thread (the CPU figure holds on a busy machine).
 //
 //   register_bench [--shippers N] [WAYBILLS ...]        generated data, 20,000 and 200,000 by default
+//   register_bench --database URL ...                   the same data also copied into a PostgreSQL
+//                                                         database (replacing its data) and measured there
 //   register_bench --data-file FILE [--shippers N] [WAYBILLS]
 //                                                         an existing data file; a missing one is
 //                                                         generated there first and kept
@@ -12,6 +14,7 @@
 #include "core/data/database.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
+#include "core/maintenance/copy_data.h"
 #include "core/refdata/pick_lists.h"
 #include "core/register/pick_lists.h"
 #include "core/register/register_list.h"
@@ -19,6 +22,7 @@
 #include "core/session/session.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +33,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <memory>
 
 using namespace velquor;
 
@@ -181,12 +186,13 @@ Status addShippers(const QSqlDatabase &db, int shippers)
     return tx.commit();
 }
 
-void measure(const QString &dataDir, int generate, int shippers)
+void measure(const QString &dataDir, int generate, int shippers, const QString &server = {})
 {
     const QDate lastDay(2024, 6, 30);
     QElapsedTimer timer;
     timer.start();
-    auto session = Session::open({dataDir, generate > 0, std::make_shared<FixedClock>(lastDay)});
+    auto session =
+        Session::open({dataDir, generate > 0, std::make_shared<FixedClock>(lastDay), false, server});
     check(session.status());
     Session &s = **session;
     const QSqlDatabase db = s.db();
@@ -201,14 +207,20 @@ void measure(const QString &dataDir, int generate, int shippers)
         check(n.status());
         return n->toLongLong();
     };
+    const bool onServer = s.onServer();
+    const double megabytes =
+        onServer
+            ? sql::scalar(db, QStringLiteral("SELECT pg_database_size(current_database())"))->toDouble() / 1e6
+            : QFileInfo(s.databasePath()).size() / 1e6;
     std::printf("%s: %lld waybills, %lld lines, %lld shippers, %.0f MB (ready in %.1f s)\n",
-                qPrintable(s.databasePath()), count(QStringLiteral("shd")), count(QStringLiteral("shdsp")),
-                count(QStringLiteral("cust")), QFileInfo(s.databasePath()).size() / 1e6, prepared);
-    std::printf("  %-42s %8s %19s %19s %6s\n", "step", "rows", "program ms wall/cpu", "sqlite3 ms wall/cpu",
-                "ratio");
+                qPrintable(onServer ? s.serverDescription() : s.databasePath()), count(QStringLiteral("shd")),
+                count(QStringLiteral("shdsp")), count(QStringLiteral("cust")), megabytes, prepared);
+    // On a server the program's time is all there is: the statements are not replayed.
+    std::printf("  %-42s %8s %19s %19s %6s\n", "step", "rows", "program ms wall/cpu",
+                onServer ? "" : "sqlite3 ms wall/cpu", onServer ? "" : "ratio");
 
     Recorder recorder(db);
-    RawReplay raw(s.databasePath());
+    std::unique_ptr<RawReplay> raw = onServer ? nullptr : std::make_unique<RawReplay>(s.databasePath());
     RegisterList &list = s.registerList();
     const auto step = [&](const char *name, const std::function<void()> &action,
                           const std::function<int()> &rows) {
@@ -216,7 +228,12 @@ void measure(const QString &dataDir, int generate, int shippers)
         action();
         const QList<QByteArray> statements = recorder.stop();
         const Time program = best(action);
-        const Time engine = best([&] { raw.run(statements); });
+        if (!raw) {
+            std::printf("  %-42s %8d %9.1f /%8.1f\n", name, rows(), program.wall, program.cpu);
+            std::fflush(stdout);
+            return;
+        }
+        const Time engine = best([&] { raw->run(statements); });
         std::printf("  %-42s %8d %9.1f /%8.1f %9.1f /%8.1f %6.2f\n", name, rows(), program.wall, program.cpu,
                     engine.wall, engine.cpu, engine.cpu > 0.05 ? program.cpu / engine.cpu : 1.0);
         std::fflush(stdout);
@@ -341,11 +358,34 @@ void measure(const QString &dataDir, int generate, int shippers)
 
 } // namespace
 
+/// The generated data file copied into the server database `url` (replacing its data), timed.
+void copyToServer(const QString &dataDir, const QString &url)
+{
+    auto address = database::parseServerUrl(url);
+    check(address.status());
+    QElapsedTimer timer;
+    timer.start();
+    {
+        auto file = database::open(QDir(dataDir).filePath(QString::fromLatin1(database::fileName)),
+                                   QStringLiteral("bench-file"), false);
+        check(file.status());
+        auto server = database::openServer(*address, QStringLiteral("bench-server"), true);
+        check(server.status());
+        check(maintenance::copyData(*file, *server, true));
+        check(sql::exec(*server, QStringLiteral("ANALYZE shd, shdsp, cust, cust_sp")));
+    }
+    database::close(QStringLiteral("bench-file"));
+    database::close(QStringLiteral("bench-server"));
+    std::printf("copied into %s in %.1f s (velquor-cli copy-data)\n\n", qPrintable(address->describe()),
+                timer.elapsed() / 1000.0);
+}
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString dataFile;
+    QString server;
     int shippers = 10000;
     QList<int> sizes;
     for (int i = 0; i < args.size(); ++i) {
@@ -353,6 +393,8 @@ int main(int argc, char *argv[])
             dataFile = args[++i];
         else if (args[i] == QStringLiteral("--shippers") && i + 1 < args.size())
             shippers = args[++i].toInt();
+        else if (args[i] == QStringLiteral("--database") && i + 1 < args.size())
+            server = args[++i];
         else
             sizes.append(args[i].toInt());
     }
@@ -364,6 +406,10 @@ int main(int argc, char *argv[])
         }
         measure(file.absolutePath(), file.exists() ? 0 : (sizes.isEmpty() ? 200000 : sizes.first()),
                 shippers);
+        if (!server.isEmpty()) {
+            copyToServer(file.absolutePath(), server);
+            measure(file.absolutePath(), 0, shippers, server);
+        }
         return 0;
     }
     if (sizes.isEmpty())
@@ -371,6 +417,10 @@ int main(int argc, char *argv[])
     for (int n : sizes) {
         QTemporaryDir dir;
         measure(dir.path(), n, shippers);
+        if (!server.isEmpty()) {
+            copyToServer(dir.path(), server);
+            measure(dir.path(), 0, shippers, server);
+        }
     }
     return 0;
 }

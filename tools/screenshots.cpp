@@ -210,7 +210,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir data;
     CameraDialogs dialogs;
-    auto session = openSession(data.path(), true, dialogs);
+    auto session = openSession(data.path(), QString(), true, dialogs);
     if (!session)
         return 1;
     MainWindow main(*session, dialogs);

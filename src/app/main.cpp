@@ -31,13 +31,16 @@ int main(int argc, char *argv[])
     const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("数据文件夹"),
                                      QStringLiteral("DIR"));
     const QCommandLineOption demo(QStringLiteral("demo"), QStringLiteral("首次启动时填入示例数据"));
-    parser.addOptions({dataDir, demo});
+    const QCommandLineOption database(
+        QStringLiteral("database"), QStringLiteral("PostgreSQL 数据库地址（postgresql://用户@主机/数据库）"),
+        QStringLiteral("URL"));
+    parser.addOptions({dataDir, demo, database});
     parser.process(app);
 
     // F1 in any window opens the guide at that window's section.
     help::HelpKey::install(&app);
     QtDialogs dialogs;
-    auto session = openSession(parser.value(dataDir), parser.isSet(demo), dialogs);
+    auto session = openSession(parser.value(dataDir), parser.value(database), parser.isSet(demo), dialogs);
     if (!session)
         return 1;
     MainWindow window(*session, dialogs);

@@ -1,6 +1,7 @@
 #include "cli/backup_command.h"
 
 #include "core/data/data_folder.h"
+#include "core/data/server_address.h"
 #include "core/maintenance/backup.h"
 #include "core/maintenance/restore.h"
 #include "core/session/session.h"
@@ -20,7 +21,7 @@ Command backupCommand()
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         if (!parser.positionalArguments().isEmpty())
             return fail(QStringLiteral("usage: velquor-cli backup [--to FOLDER] [--data-dir DIR]"));
-        auto session = Session::open({dir, false, nullptr});
+        auto session = Session::open(sessionOptions(parser, dir, false));
         if (!session)
             return fail(session.error());
         const Session &s = **session;
@@ -51,12 +52,25 @@ Command restoreCommand()
             return fail(QStringLiteral("usage: velquor-cli restore FILE [--data-dir DIR]"));
         const QString folder = data_folder::resolve(dir);
         const QDateTime now = SystemClock().now();
+        const Context::Options options = sessionOptions(parser, folder, false);
+        if (!database::chooseDatabase(options.database, folder).isEmpty()) {
+            // A server's data is replaced in one transaction through a connection to it.
+            auto session = Session::open(options);
+            if (!session)
+                return fail(session.error());
+            auto kept = maintenance::RestoreToServer(args[0], (*session)->db(),
+                                                     data_folder::dayBackupFolder(folder, now.date()), now);
+            if (!kept)
+                return fail(kept.error());
+            print(QDir::toNativeSeparators(*kept));
+            return 0;
+        }
         auto kept = maintenance::RestoreFrom(args[0], data_folder::databasePath(folder),
                                              data_folder::dayBackupFolder(folder, now.date()), now);
         if (!kept)
             return fail(kept.error());
         // Opened once as at start-up: an older file is brought up to date now, not at the next start.
-        auto session = Session::open({folder, false, nullptr});
+        auto session = Session::open(sessionOptions(parser, folder, false));
         if (!session)
             return fail(session.error());
         if (!kept->isEmpty())

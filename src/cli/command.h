@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/context/context.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
@@ -21,6 +23,10 @@ struct Command
 
 /// Every command, in the order the usage lists them.
 QList<Command> commands();
+
+/// The session options of a command: the data folder `dataDir`, and the database of its
+/// --database option (which every command takes).
+Context::Options sessionOptions(const QCommandLineParser &parser, const QString &dataDir, bool create);
 
 /// Writes `message` as one line to stderr and returns the failure status.
 int fail(const QString &message);

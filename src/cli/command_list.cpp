@@ -1,6 +1,7 @@
 #include "cli/backup_command.h"
 #include "cli/capitals_command.h"
 #include "cli/command.h"
+#include "cli/copy_data_command.h"
 #include "cli/import_command.h"
 #include "cli/init_command.h"
 #include "cli/issue_command.h"
@@ -16,9 +17,9 @@ namespace velquor::cli {
 QList<Command> commands()
 {
     return {
-        initCommand(),   capitalsCommand(), numberCommand(),   issueCommand(),
-        printCommand(),  labelsCommand(),   reportCommand(),   importCommand(),
-        backupCommand(), restoreCommand(),  registerCommand(), reindexCommand(),
+        initCommand(),     capitalsCommand(), numberCommand(),   issueCommand(),  printCommand(),
+        labelsCommand(),   reportCommand(),   importCommand(),   backupCommand(), restoreCommand(),
+        registerCommand(), reindexCommand(),  copyDataCommand(),
     };
 }
 

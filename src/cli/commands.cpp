@@ -14,7 +14,7 @@ namespace {
 void printUsage()
 {
     QTextStream err(stderr);
-    err << "usage: velquor-cli COMMAND [--data-dir DIR] [options]\n\ncommands:\n";
+    err << "usage: velquor-cli COMMAND [--data-dir DIR] [--database URL] [options]\n\ncommands:\n";
     for (const Command &c : commands())
         err << "  " << c.usage << "\n      " << c.description << "\n";
 }
@@ -34,6 +34,8 @@ int run(const QStringList &arguments)
             continue;
         QCommandLineParser parser;
         parser.addOption({QStringLiteral("data-dir"), QStringLiteral("data folder"), QStringLiteral("DIR")});
+        parser.addOption(
+            {QStringLiteral("database"), QStringLiteral("PostgreSQL database URL"), QStringLiteral("URL")});
         for (const QCommandLineOption &o : c.options)
             parser.addOption(o);
         QStringList args = arguments;
@@ -43,6 +45,15 @@ int run(const QStringList &arguments)
         return c.run(parser, parser.value(QStringLiteral("data-dir")));
     }
     return fail(QStringLiteral("unknown command: %1").arg(name));
+}
+
+Context::Options sessionOptions(const QCommandLineParser &parser, const QString &dataDir, bool create)
+{
+    Context::Options options;
+    options.dataDir = dataDir;
+    options.create = create;
+    options.database = parser.value(QStringLiteral("database"));
+    return options;
 }
 
 int fail(const QString &message)

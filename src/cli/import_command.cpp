@@ -1,9 +1,8 @@
 #include "cli/import_command.h"
 
-#include "core/data/data_folder.h"
-#include "core/data/database.h"
 #include "core/refdata/import_template.h"
 #include "core/refdata/spreadsheet_import.h"
+#include "core/session/session.h"
 
 namespace velquor::cli {
 
@@ -36,16 +35,10 @@ Command importCommand()
             print(QStringLiteral("wrote %1").arg(args[1]));
             return 0;
         }
-        const QString connection = QStringLiteral("import");
-        const QString path = data_folder::databasePath(data_folder::resolve(dir));
-        Result<ImportOutcome> outcome = Status::failure(QString());
-        {
-            auto db = database::open(path, connection, false);
-            if (!db)
-                return fail(db.error());
-            outcome = importSpreadsheet(*db, *target, args[1]);
-        }
-        database::close(connection);
+        auto session = Session::open(sessionOptions(parser, dir, false));
+        if (!session)
+            return fail(session.error());
+        const auto outcome = importSpreadsheet((*session)->db(), *target, args[1]);
         if (!outcome)
             return fail(QString(outcome.error()).replace(u'\r', u'\n'));
         print(QStringLiteral("added %1, skipped %2").arg(outcome->added).arg(outcome->skipped));

@@ -20,7 +20,7 @@ Command issueCommand()
         if (args.size() != 1)
             return fail(
                 QStringLiteral("usage: velquor-cli issue SHIPPER [--print-date DATE] [--data-dir DIR]"));
-        auto session = Session::open({dir, false, nullptr});
+        auto session = Session::open(sessionOptions(parser, dir, false));
         if (!session)
             return fail(session.error());
         const Session &s = **session;

@@ -14,7 +14,7 @@ Command numberCommand()
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         if (!parser.positionalArguments().isEmpty())
             return fail(QStringLiteral("usage: velquor-cli number [--data-dir DIR]"));
-        auto session = Session::open({dir, false, nullptr});
+        auto session = Session::open(sessionOptions(parser, dir, false));
         if (!session)
             return fail(session.error());
         auto number = RefreshWaybillNumber(**session);

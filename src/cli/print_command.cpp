@@ -34,7 +34,7 @@ Command printCommand()
                 return fail(parsed.error());
             calibration = *parsed;
         }
-        auto session = Session::open({data_folder::resolve(dir), false, nullptr});
+        auto session = Session::open(sessionOptions(parser, data_folder::resolve(dir), false));
         if (!session)
             return fail(session.error());
         const QString folder = (*session)->dataDir();

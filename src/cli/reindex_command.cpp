@@ -17,7 +17,7 @@ Command reindexCommand()
     c.run = [](const QCommandLineParser &parser, const QString &dir) {
         if (!parser.positionalArguments().isEmpty())
             return fail(QStringLiteral("usage: velquor-cli reindex [--data-dir DIR]"));
-        auto session = Session::open({dir, false, nullptr});
+        auto session = Session::open(sessionOptions(parser, dir, false));
         if (!session)
             return fail(session.error());
         const QSqlDatabase db = (*session)->db();

@@ -91,7 +91,7 @@ Command reportCommand()
         if (pdf.isEmpty() &&
             (parser.isSet(QStringLiteral("receipt")) || parser.isSet(QStringLiteral("landscape"))))
             return fail(QStringLiteral("--receipt and --landscape need --pdf FILE"));
-        auto session = Session::open({data_folder::resolve(dir), false, nullptr});
+        auto session = Session::open(sessionOptions(parser, data_folder::resolve(dir), false));
         if (!session)
             return fail(session.error());
         const QSqlDatabase db = (*session)->db();

@@ -294,7 +294,7 @@ private slots:
         f.write("this is not a data file");
         f.close();
         ScriptedDialogs dialogs;
-        QVERIFY(!openSession(dir.path(), true, dialogs));
+        QVERIFY(!openSession(dir.path(), QString(), true, dialogs));
         QCOMPARE(dialogs.messages.size(), 1);
         QVERIFY(dialogs.lastMessage().contains("不是本程序的数据文件"));
         QFile again(dir.filePath(database::fileName));

@@ -8,7 +8,8 @@
 
 namespace velquor::testing {
 
-TempSession::TempSession(QDate today) : clock(std::make_shared<FixedClock>(today))
+TempSession::TempSession(QDate today, Engine engine)
+    : database(engine == Engine::ThisRun), clock(std::make_shared<FixedClock>(today))
 {
     reopen();
 }
@@ -16,7 +17,7 @@ TempSession::TempSession(QDate today) : clock(std::make_shared<FixedClock>(today
 void TempSession::reopen()
 {
     session.reset();
-    auto opened = Session::open({dir.path(), true, clock});
+    auto opened = Session::open({dir.path(), true, clock, false, database.url()});
     if (!opened)
         qFatal("cannot open test session: %s", qPrintable(opened.error()));
     session = std::move(*opened);
@@ -35,6 +36,15 @@ QVariant scalarOrFail(const QSqlDatabase &db, const QString &statement, const QV
     if (!v)
         qFatal("%s\n%s", qPrintable(statement), qPrintable(v.error()));
     return *v;
+}
+
+QString joinedOrFail(const QSqlDatabase &db, const QString &statement, const QString &separator,
+                     const QVariantList &args)
+{
+    auto texts = sql::texts(db, statement, args);
+    if (!texts)
+        qFatal("%s\n%s", qPrintable(statement), qPrintable(texts.error()));
+    return texts->join(separator);
 }
 
 } // namespace velquor::testing

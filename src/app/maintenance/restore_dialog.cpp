@@ -96,9 +96,12 @@ void RestoreDialog::runRestore()
     setEnabled(false);
     const Status st = m_session.reopen([&] {
         const QDateTime now = m_session.clock().now();
-        auto restored = maintenance::RestoreFrom(
-            file, m_session.databasePath(), data_folder::dayBackupFolder(m_session.dataDir(), now.date()),
-            now, maintenance_widgets::progressOn(m_progress));
+        const QString keptFolder = data_folder::dayBackupFolder(m_session.dataDir(), now.date());
+        auto restored = m_session.onServer()
+                            ? maintenance::RestoreToServer(file, m_session.db(), keptFolder, now,
+                                                           maintenance_widgets::progressOn(m_progress))
+                            : maintenance::RestoreFrom(file, m_session.databasePath(), keptFolder, now,
+                                                       maintenance_widgets::progressOn(m_progress));
         if (restored)
             kept = *restored;
         return restored.status();

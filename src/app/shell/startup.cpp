@@ -3,6 +3,7 @@
 #include "app/dialogs/dialogs.h"
 #include "core/data/data_folder.h"
 #include "core/data/network_folder.h"
+#include "core/data/server_address.h"
 #include "core/refdata/import_template.h"
 #include "core/session/demo_data.h"
 #include "core/session/session.h"
@@ -14,17 +15,26 @@
 
 namespace velquor {
 
-std::unique_ptr<Session> openSession(const QString &dataDir, bool demo, Dialogs &dialogs)
+std::unique_ptr<Session> openSession(const QString &dataDir, const QString &databaseUrl, bool demo,
+                                     Dialogs &dialogs)
 {
     const QString folder = data_folder::resolve(dataDir);
-    const bool fresh = !QFileInfo::exists(data_folder::databasePath(folder));
+    const bool onServer = !database::chooseDatabase(databaseUrl, folder).isEmpty();
+    bool fresh = !onServer && !QFileInfo::exists(data_folder::databasePath(folder));
     // The pages of a large file are read while the login runs; MainWindow::start awaits them.
-    auto session = Session::open({folder, true, nullptr, true});
+    auto session = Session::open({folder, true, nullptr, true, databaseUrl});
     if (!session) {
         dialogs.error(nullptr, session.error());
         return nullptr;
     }
-    warnIfNetworkFolder(folder, data_folder::fileSystemType(folder), dialogs);
+    // A server's database is new when it has no waybill and no shipper yet.
+    if (onServer && demo) {
+        auto unused = demo_data::isUnused(**session);
+        fresh = unused && *unused;
+    }
+    // The warning concerns the SQLite data file; a server's data is not in the folder.
+    if (!onServer)
+        warnIfNetworkFolder(folder, data_folder::fileSystemType(folder), dialogs);
     // Without its template the waybill cannot print; the program still runs and says so there.
     if (Status st = print::installDefaultTemplates(folder); !st)
         dialogs.error(nullptr, st.error());

@@ -85,12 +85,12 @@ Result<User> save(const QSqlDatabase &db, User user, const std::optional<QString
     }
     const QVariantList values = {user.name, user.passwordHash, user.post, user.right, user.noNotice ? 1 : 0};
     if (user.rowId == 0) {
-        auto query = sql::run(
+        auto key = sql::insert(
             db, QStringLiteral("INSERT INTO usertable (用户, 密码, 职务, 权限, 提示) VALUES (?, ?, ?, ?, ?)"),
             values);
-        if (!query)
-            return query.status();
-        user.rowId = query->lastInsertId().toLongLong();
+        if (!key)
+            return key.status();
+        user.rowId = *key;
         return user;
     }
     QVariantList args = values;

@@ -28,6 +28,19 @@ Status Context::openData(const Options &options)
         return Status::failure(QStringLiteral("不能创建数据文件夹“%1”。").arg(m_dataDir));
     const QString connection =
         QStringLiteral("session-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (const QString url = database::chooseDatabase(options.database, m_dataDir); !url.isEmpty()) {
+        auto address = database::parseServerUrl(url);
+        if (!address)
+            return address.status();
+        auto db = database::openServer(*address, connection, options.create);
+        if (!db)
+            return db.status();
+        m_connection = connection;
+        m_server = *address;
+        // The server keeps its own pages sound; there is no file here to check.
+        m_pageVerdict = data_file::Verdict();
+        return reloadProfile();
+    }
     const QString path = databasePath();
     const bool exists = QFileInfo::exists(path);
     const auto depth = options.checkPagesInBackground ? data_file::Depth::Structure : data_file::Depth::Pages;
@@ -50,7 +63,9 @@ Status Context::reopenData(const std::function<Status()> &whileClosed)
     // The background check of the pages holds a connection of its own: it ends first. A damaged
     // current file is no reason to stop, it is what a restore may mend.
     [[maybe_unused]] const Status current = fileCheck();
-    db().close();
+    // A file is swapped while nobody holds it; a server's data is replaced through the connection.
+    if (!onServer())
+        db().close();
     const Status outcome = whileClosed ? whileClosed() : Status::success();
     if (Status st = database::reopen(m_connection); !st)
         return outcome ? st : Status::failure(outcome.error() + u'\n' + st.error());
@@ -93,6 +108,8 @@ QSqlDatabase Context::db() const
 
 QString Context::databasePath() const
 {
+    if (m_server)
+        return {};
     return data_folder::databasePath(m_dataDir);
 }
 

@@ -4,6 +4,7 @@
 #include "core/auth/users.h"
 #include "core/data/company_profile.h"
 #include "core/data/data_file_check.h"
+#include "core/data/server_address.h"
 #include "core/util/clock.h"
 #include "core/util/result.h"
 
@@ -33,6 +34,9 @@ public:
         /// then, and the pages on a second connection in the background, while the window comes
         /// up. fileCheck() then tells the outcome and must be awaited before the first write.
         bool checkPagesInBackground = false;
+        /// The database: a PostgreSQL URL, else (when empty) $VELQUOR_DATABASE, else `database`
+        /// in the data folder's velquor.ini, else the data file trfp.db in the data folder.
+        QString database = QString();
     };
 
     virtual ~Context();
@@ -47,7 +51,12 @@ public:
     const Clock &clock() const { return *m_clock; }
     QDate today() const { return m_clock->today(); }
     const QString &dataDir() const { return m_dataDir; }
+    /// The SQLite data file; empty when the data lives on a PostgreSQL server.
     QString databasePath() const;
+    /// True when the data lives on a PostgreSQL server shared with other workstations.
+    bool onServer() const { return m_server.has_value(); }
+    /// The server and database, for messages (empty on SQLite).
+    QString serverDescription() const { return m_server ? m_server->describe() : QString(); }
 
     /// The user matched at login; the rights in force for the whole run.
     const User &user() const { return m_user; }
@@ -63,7 +72,8 @@ protected:
     /// Resolves the data folder, opens (or creates) its data file, refusing one that fails its
     /// check, and reads the company profile.
     [[nodiscard]] Status openData(const Options &options);
-    /// Closes the data connection, runs `whileClosed` (a restore replacing the data file), opens
+    /// Closes the data connection (kept open on a server, where `whileClosed` uses it), runs
+    /// `whileClosed` (a restore replacing the data), opens
     /// the file again as at start-up and reads the profile and the user again: the user is kept
     /// when still present and cleared (rowId 0) otherwise. Returns `whileClosed`'s failure, or the
     /// reopening's; the connection is open again afterwards unless the reopening failed.
@@ -77,6 +87,7 @@ private:
     CompanyProfile m_profile;
     std::future<data_file::Verdict> m_pageCheck;
     std::optional<data_file::Verdict> m_pageVerdict;
+    std::optional<database::ServerAddress> m_server;
 };
 
 } // namespace velquor

@@ -15,6 +15,7 @@ Result<CompanyProfile> CompanyProfile::load(const QSqlDatabase &db)
     if (query->next()) {
         profile.m_row = sql::rowOf(*query);
         profile.m_rowId = profile.m_row.take(QStringLiteral("_rowid")).toLongLong();
+        profile.m_row.remove(QStringLiteral("rowid")); // PostgreSQL's key column, in "*" there
     }
     return profile;
 }

@@ -1,5 +1,6 @@
 #include "core/data/database.h"
 
+#include "core/data/dialect.h"
 #include "core/data/migrations.h"
 #include "core/data/schema.h"
 #include "core/data/sql.h"
@@ -66,23 +67,81 @@ QSqlDatabase addConnection(const QString &path, const QString &connectionName)
 
 } // namespace
 
-Status createSchema(const QSqlDatabase &db)
+Status createSchema(const QSqlDatabase &db, bool withInitialData)
 {
+    const dialect::Engine engine = dialect::engineOf(db);
     WriteTransaction tx(db);
     if (Status st = tx.begin(); !st)
         return st;
-    for (const QString &statement : schema::createStatements())
+    for (const QString &statement : schema::createStatements(engine))
         if (Status st = sql::exec(db, statement); !st)
             return Status::failure(st.error() + u'\n' + statement);
-    if (Status st = insertInitialData(db); !st)
-        return st;
-    if (Status st = sql::exec(db, QStringLiteral("PRAGMA application_id = %1").arg(schema::applicationId));
-        !st)
-        return st;
-    if (Status st = sql::exec(db, QStringLiteral("PRAGMA user_version = %1").arg(schema::currentVersion));
-        !st)
+    if (withInitialData)
+        if (Status st = insertInitialData(db); !st)
+            return st;
+    if (engine == dialect::Engine::SQLite)
+        if (Status st =
+                sql::exec(db, QStringLiteral("PRAGMA application_id = %1").arg(schema::applicationId));
+            !st)
+            return st;
+    if (Status st = migrations::writeVersion(db, schema::currentVersion); !st)
         return st;
     return tx.commit();
+}
+
+Result<QSqlDatabase> openServer(const ServerAddress &address, const QString &connectionName, bool create)
+{
+    const auto failed = [&](const QString &why) {
+        close(connectionName);
+        return Status::failure(QStringLiteral("不能使用数据库服务器（%1）：%2").arg(address.describe(), why));
+    };
+    QSqlDatabase db =
+        QSqlDatabase::addDatabase(dialect::driverName(dialect::Engine::PostgreSQL), connectionName);
+    if (!db.isValid())
+        return failed(QStringLiteral("没有安装 PostgreSQL 数据库驱动（软件包 libqt6sql6-psql）。"));
+    db.setHostName(address.host);
+    if (address.port > 0)
+        db.setPort(address.port);
+    db.setDatabaseName(address.database);
+    db.setUserName(address.user);
+    db.setPassword(address.password);
+    QStringList options;
+    bool timeoutGiven = false;
+    for (const auto &[key, value] : address.parameters) {
+        QString quoted = value;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'\'', QStringLiteral("\\'"));
+        options.append(key + QStringLiteral("='") + quoted + u'\'');
+        timeoutGiven = timeoutGiven || key == QStringLiteral("connect_timeout");
+    }
+    // An unreachable server is reported after a while instead of holding the start for minutes.
+    if (!timeoutGiven)
+        options.append(QStringLiteral("connect_timeout=10"));
+    options.append(QStringLiteral("application_name=velquor"));
+    db.setConnectOptions(options.join(u';'));
+    if (!db.open())
+        return failed(db.lastError().databaseText().trimmed().isEmpty()
+                          ? db.lastError().text()
+                          : db.lastError().databaseText().trimmed());
+    if (Status st = sql::exec(db, QStringLiteral("SET client_min_messages = warning")); !st)
+        return failed(st.error());
+
+    auto ours = sql::scalar(db, QStringLiteral("SELECT to_regclass('velquor_schema') IS NOT NULL"));
+    auto tables = sql::scalar(db, QStringLiteral("SELECT count(*) FROM information_schema.tables "
+                                                 "WHERE table_schema = current_schema()"));
+    if (!ours || !tables)
+        return failed(ours ? tables.error() : ours.error());
+    Status st = Status::success();
+    if (ours->toBool())
+        st = migrations::upgrade(db);
+    else if (tables->toLongLong() > 0)
+        st = Status::failure(QStringLiteral("这个数据库里已有别的数据表，不是本程序的数据库。"));
+    else if (!create)
+        st = Status::failure(QStringLiteral("数据库是空的：请先用“velquor-cli init”建立本程序的数据表。"));
+    else
+        st = createSchema(db);
+    if (!st)
+        return failed(st.error());
+    return db;
 }
 
 Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bool create,
@@ -114,6 +173,9 @@ Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bo
 
 Status optimize(const QSqlDatabase &db)
 {
+    // The server's autovacuum keeps its statistics.
+    if (dialect::engineOf(db) == dialect::Engine::PostgreSQL)
+        return Status::success();
     // A sampled analysis, so that a large file that has never been analysed does not hold the close.
     for (const char *statement :
          {"PRAGMA analysis_limit = 1000", "PRAGMA optimize", "PRAGMA analysis_limit = 0"})
@@ -138,6 +200,11 @@ Status reopen(const QString &connectionName)
     if (!db.isValid())
         return Status::failure(QStringLiteral("数据连接“%1”不存在。").arg(connectionName));
     db.close();
+    if (dialect::engineOf(db) == dialect::Engine::PostgreSQL) {
+        if (!db.open())
+            return Status::failure(QStringLiteral("不能重新连接数据库服务器：%1").arg(db.lastError().text()));
+        return sql::exec(db, QStringLiteral("SET client_min_messages = warning"));
+    }
     const QString path = db.databaseName();
     // Its pages were read by whoever replaced it; the structure and the disk are checked again.
     if (const data_file::Verdict verdict =

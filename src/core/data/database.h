@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/data_file_check.h"
+#include "core/data/server_address.h"
 #include "core/util/result.h"
 
 #include <QSqlDatabase>
@@ -28,7 +29,13 @@ Status reopen(const QString &connectionName);
 /// statements keep choosing their indexes as the data file grows.
 Status optimize(const QSqlDatabase &db);
 
-/// Creates every table, index and the initial rows in an empty database.
-Status createSchema(const QSqlDatabase &db);
+/// Creates every table, index and (unless told otherwise) the initial rows in an empty database.
+Status createSchema(const QSqlDatabase &db, bool withInitialData = true);
+
+/// Connects to the PostgreSQL database at `address` under `connectionName`. An empty database gets
+/// the full schema and the initial data when `create` is set; a database of an earlier schema
+/// version is brought up to date; a database holding tables of another program is refused. A
+/// failure names the server and the database.
+Result<QSqlDatabase> openServer(const ServerAddress &address, const QString &connectionName, bool create);
 
 } // namespace velquor::database

@@ -3,6 +3,8 @@
 #include "core/data/dialect.h"
 #include "core/data/text_index.h"
 
+#include <algorithm>
+
 namespace velquor::schema {
 namespace {
 
@@ -188,46 +190,61 @@ QList<Table> buildTables()
     };
 }
 
-QString columnDefinition(const Column &c)
+QString columnDefinition(dialect::Engine engine, const Column &c)
 {
-    return dialect::quoteIdentifier(c.name) + u' ' + dialect::columnTypeSql(c.type);
+    return dialect::quoteIdentifier(c.name) + u' ' + dialect::columnTypeSql(engine, c.type);
 }
 
 /// CREATE TABLE for a table added after the first version, with its key.
-QString createWithKey(const Table &t, const QString &key)
+QString createWithKey(dialect::Engine engine, const SideTable &t)
 {
     QStringList defs;
-    for (const Column &c : t.columns)
-        defs.append(columnDefinition(c));
-    defs.append(QStringLiteral("PRIMARY KEY (%1)").arg(key));
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(dialect::quoteIdentifier(t.name), defs.join(u", "));
+    for (const Column &c : t.table.columns)
+        defs.append(columnDefinition(engine, c));
+    defs.append(QStringLiteral("PRIMARY KEY (%1)").arg(t.key));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(dialect::quoteIdentifier(t.table.name), defs.join(u", "));
 }
 
-/// Values that belong to a waybill or a goods line but have no column in the tables shared with
-/// older files and other programs: they live beside them, keyed like the row they extend.
-QStringList sideTableStatements()
+QList<SideTable> buildSideTables()
 {
     const QList<Column> size = {col("序号", T::Integer), col("件数", T::Real), col("长", T::Real),
                                 col("宽", T::Real), col("高", T::Real)};
     return {
         // The carrier's air waybill number of an issued waybill, and of a shipper's draft (cust row).
-        createWithKey({QStringLiteral("awb_no"), {col("送货单号", T::Text), col("航空运单号", T::Text)}},
-                      QStringLiteral("送货单号")),
-        createWithKey({QStringLiteral("cust_awb_no"), {col("psid", T::Integer), col("航空运单号", T::Text)}},
-                      QStringLiteral("psid")),
+        {{QStringLiteral("awb_no"), {col("送货单号", T::Text), col("航空运单号", T::Text)}},
+         QStringLiteral("送货单号")},
+        {{QStringLiteral("cust_awb_no"), {col("psid", T::Integer), col("航空运单号", T::Text)}},
+         QStringLiteral("psid")},
         // The sizes of a draft line (cust_sp.id) and of an issued line (shdsp 送货单号 + id).
-        createWithKey({QStringLiteral("cust_sp_size"), QList<Column>{col("id", T::Integer)} + size},
-                      QStringLiteral("id, 序号")),
-        createWithKey({QStringLiteral("shdsp_size"),
-                       QList<Column>{col("送货单号", T::Text), col("id", T::Integer)} + size},
-                      QStringLiteral("送货单号, id, 序号")),
+        {{QStringLiteral("cust_sp_size"), QList<Column>{col("id", T::Integer)} + size},
+         QStringLiteral("id, 序号")},
+        {{QStringLiteral("shdsp_size"),
+          QList<Column>{col("送货单号", T::Text), col("id", T::Integer)} + size},
+         QStringLiteral("送货单号, id, 序号")},
         // The volume-weight divisor of a carrier (第一承运人); carriers not listed use the default.
-        createWithKey({QStringLiteral("carrier_divisor"), {col("承运人", T::Text), col("除数", T::Real)}},
-                      QStringLiteral("承运人")),
+        {{QStringLiteral("carrier_divisor"), {col("承运人", T::Text), col("除数", T::Real)}},
+         QStringLiteral("承运人")},
     };
 }
 
+/// Values that belong to a waybill or a goods line but have no column in the tables shared with
+/// older files and other programs: they live beside them, keyed like the row they extend.
+QStringList sideTableStatements(dialect::Engine engine)
+{
+    QStringList out;
+    for (const SideTable &t : sideTables())
+        out.append(createWithKey(engine, t));
+    return out;
+}
+
 } // namespace
+
+const QList<SideTable> &sideTables()
+{
+    static const QList<SideTable> all = buildSideTables();
+    return all;
+}
 
 const QList<Table> &tables()
 {
@@ -278,13 +295,20 @@ QStringList requiredTables()
             QStringLiteral("shdsp"), QStringLiteral("djno"),    QStringLiteral("usertable")};
 }
 
-QStringList createStatements()
+QStringList createStatements(dialect::Engine engine)
 {
     QStringList out;
+    if (engine == dialect::Engine::PostgreSQL)
+        out << QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext")
+            << QStringLiteral("CREATE TABLE velquor_schema (version integer NOT NULL)");
     for (const Table &t : tables()) {
         QStringList defs;
+        const bool hasId = std::any_of(t.columns.begin(), t.columns.end(),
+                                       [](const Column &c) { return c.type == T::AutoId; });
+        if (const QString key = dialect::rowKeyColumnSql(engine); !hasId && !key.isEmpty())
+            defs.append(key);
         for (const Column &c : t.columns)
-            defs.append(columnDefinition(c));
+            defs.append(columnDefinition(engine, c));
         out.append(
             QStringLiteral("CREATE TABLE %1 (%2)").arg(dialect::quoteIdentifier(t.name), defs.join(u", ")));
     }
@@ -307,11 +331,11 @@ QStringList createStatements()
         << QStringLiteral("CREATE INDEX shr_shipper ON shr(托运人)")
         << QStringLiteral("CREATE INDEX shr_consignee ON shr(收货人)");
     for (int version = 2; version <= currentVersion; ++version)
-        out += upgradeStatements(version);
+        out += upgradeStatements(engine, version);
     return out;
 }
 
-QStringList upgradeStatements(int version)
+QStringList upgradeStatements(dialect::Engine engine, int version)
 {
     switch (version) {
     case 2:
@@ -328,9 +352,9 @@ QStringList upgradeStatements(int version)
                            QStringLiteral("CREATE INDEX IF NOT EXISTS mdz_key ON mdz(目的站)"),
                            QStringLiteral("CREATE INDEX IF NOT EXISTS ddz_key ON ddz(到达站)"),
                            QStringLiteral("CREATE INDEX IF NOT EXISTS kyhb_key ON kyhb(航班)")} +
-               text_index::createStatements();
+               text_index::createStatements(engine);
     case 3:
-        return sideTableStatements() + text_index::createAwbStatements();
+        return sideTableStatements(engine) + text_index::createAwbStatements(engine);
     default:
         return {};
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/engine.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,10 +32,21 @@ struct Table
     QList<Column> columns;
 };
 
-/// The data file's schema version, kept in PRAGMA user_version.
+/// The schema version, kept in PRAGMA user_version on SQLite and in the table velquor_schema on
+/// PostgreSQL.
 constexpr int currentVersion = 3;
 /// Marks files written by this program (PRAGMA application_id).
 constexpr int applicationId = 0x56514C52;
+
+/// A table added after the first version, keyed by its own columns (`key`, comma-separated).
+struct SideTable
+{
+    Table table;
+    QString key;
+};
+
+/// The tables added after the first version, beside the rows they extend.
+const QList<SideTable> &sideTables();
 
 /// Every table of the data file, in creation order.
 const QList<Table> &tables();
@@ -52,9 +65,9 @@ QStringList columnNames(const QList<Column> &columns);
 QStringList requiredTables();
 
 /// Every CREATE statement of the current schema version, for a new data file.
-QStringList createStatements();
+QStringList createStatements(dialect::Engine engine);
 
 /// The statements that bring a file of schema version `version` - 1 to `version` (from 2 on).
-QStringList upgradeStatements(int version);
+QStringList upgradeStatements(dialect::Engine engine, int version);
 
 } // namespace velquor::schema

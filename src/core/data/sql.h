@@ -11,6 +11,14 @@ namespace velquor::sql {
 
 /// Prepares `statement` ('?' placeholders), binds `args` in order and executes it.
 Result<QSqlQuery> run(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
+/// Whether the last statement that failed on `db` lost to a concurrent
+/// transaction on the server (a serialization failure or a deadlock): its transaction may run again.
+bool lastFailureWasConflict(const QSqlDatabase &db);
+void forgetLastFailure(const QSqlDatabase &db);
+/// Runs an INSERT of one row and returns the row's key column `key` (RETURNING, which both engines
+/// have; QPSQL knows no last insert id).
+Result<qint64> insert(const QSqlDatabase &db, const QString &statement, const QVariantList &args,
+                      const QString &key = QStringLiteral("rowid"));
 /// First column of the first row, or a null QVariant when there is no row.
 Result<QVariant> scalar(const QSqlDatabase &db, const QString &statement, const QVariantList &args = {});
 /// Executes a statement that returns no rows.

@@ -1,5 +1,6 @@
 #include "core/data/text_index.h"
 
+#include "core/data/dialect.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
 
@@ -34,8 +35,17 @@ const QStringList &columns()
     return all;
 }
 
-QStringList createStatements()
+QStringList createStatements(dialect::Engine engine)
 {
+    if (engine == dialect::Engine::PostgreSQL) {
+        QStringList out = {QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm")};
+        // One index per column, so that the five alternatives of the free text combine by bitmap.
+        for (int i = 0; i < columns().size(); ++i)
+            out.append(QStringLiteral("CREATE INDEX shd_trgm_%1 ON shd USING gin ((%2::text) gin_trgm_ops)")
+                           .arg(i + 1)
+                           .arg(columns()[i]));
+        return out;
+    }
     const QString names = columns().join(QStringLiteral(", "));
     const QString remove = QStringLiteral("INSERT INTO %1 (%1, rowid, %2) VALUES ('delete', old.rowid, %3);")
                                .arg(table, names, valuesOf(QStringLiteral("old")));
@@ -53,8 +63,10 @@ QStringList createStatements()
             QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(table)};
 }
 
-QStringList createAwbStatements()
+QStringList createAwbStatements(dialect::Engine engine)
 {
+    if (engine == dialect::Engine::PostgreSQL)
+        return {};
     // The index keeps its own copy of these short texts: the digits alone are no column of awb_no.
     const QString add = QStringLiteral("INSERT INTO %1 (rowid, 航空运单号, 数字) SELECT %2.rowid, "
                                        "%2.航空运单号, replace(%2.航空运单号, '-', '')");
@@ -73,12 +85,15 @@ QStringList createAwbStatements()
 
 Status rebuild(const QSqlDatabase &db)
 {
+    // The trigram indexes of PostgreSQL are kept by the server; REINDEX is its own tool for them.
+    if (dialect::engineOf(db) == dialect::Engine::PostgreSQL)
+        return sql::exec(db, QStringLiteral("REINDEX TABLE shd"));
     WriteTransaction tx(db);
     if (Status st = tx.begin(); !st)
         return st;
-    for (const QString &statement :
-         {QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(table),
-          QStringLiteral("DELETE FROM %1").arg(awbTable), createAwbStatements().constLast()})
+    for (const QString &statement : {QStringLiteral("INSERT INTO %1 (%1) VALUES ('rebuild')").arg(table),
+                                     QStringLiteral("DELETE FROM %1").arg(awbTable),
+                                     createAwbStatements(dialect::Engine::SQLite).constLast()})
         if (Status st = sql::exec(db, statement); !st)
             return st;
     return tx.commit();

@@ -32,7 +32,7 @@ Status WriteTransaction::begin()
 {
     int &depth = depths()[m_db.connectionName()];
     const int level = depth + 1;
-    const Status started = level == 1 ? sql::exec(m_db, dialect::beginWrite())
+    const Status started = level == 1 ? sql::exec(m_db, dialect::beginWrite(dialect::engineOf(m_db)))
                                       : sql::exec(m_db, QStringLiteral("SAVEPOINT ") + savepointName(level));
     if (!started)
         return started;
@@ -72,6 +72,18 @@ void WriteTransaction::rollback()
         qWarning("%s", qUtf8Printable(st.error()));
     depths()[m_db.connectionName()] = m_level - 1;
     m_level = 0;
+}
+
+Status retryOnConflict(const QSqlDatabase &db, const std::function<Status()> &attempt)
+{
+    // Inside a larger transaction the conflict belongs to that one, which has to start over.
+    const bool outermost = depths().value(db.connectionName()) == 0;
+    for (int tries = 1;; ++tries) {
+        sql::forgetLastFailure(db);
+        Status st = attempt();
+        if (st || !outermost || tries == 5 || !sql::lastFailureWasConflict(db))
+            return st;
+    }
 }
 
 } // namespace velquor

@@ -4,6 +4,8 @@
 
 #include <QSqlDatabase>
 
+#include <functional>
+
 namespace velquor {
 
 /// Scoped write transaction: rolled back unless commit() succeeds. Nests through savepoints, so an
@@ -25,5 +27,10 @@ private:
     QSqlDatabase m_db;
     int m_level = 0; // 0 = not begun; 1 = outermost; >1 = savepoint
 };
+
+/// Runs `attempt`, a whole write transaction, again (up to five times in all) when it failed
+/// because a concurrent transaction on the server won (a serialization failure or a deadlock), so
+/// that such a failure is never shown for what a second try does. Anything else fails at once.
+Status retryOnConflict(const QSqlDatabase &db, const std::function<Status()> &attempt);
 
 } // namespace velquor

@@ -46,11 +46,8 @@ QString normaliseName(const QString &typed)
 
 Result<qint64> addShipper(const QSqlDatabase &db, qint64 fatherId, const QString &name)
 {
-    auto query =
-        sql::run(db, QStringLiteral("INSERT INTO cust (fatherid, 客户名称) VALUES (?, ?)"), {fatherId, name});
-    if (!query)
-        return query.status();
-    return query->lastInsertId().toLongLong();
+    return sql::insert(db, QStringLiteral("INSERT INTO cust (fatherid, 客户名称) VALUES (?, ?)"),
+                       {fatherId, name}, QStringLiteral("psid"));
 }
 
 Status renameShipper(const QSqlDatabase &db, qint64 psid, const QString &newName)

@@ -357,11 +357,12 @@ Status GoodsList::submitRow(int row)
         fields.append(dialect::quoteIdentifier(kNumber));
         values.append(*number);
         const QString marks = QStringList(fields.size(), u"?"_s).join(u", "_s);
-        auto query = sql::run(m_context.db(),
-                              u"INSERT INTO sp (%1) VALUES (%2)"_s.arg(fields.join(u", "_s), marks), values);
-        if (!query)
-            return query.status();
-        const qint64 newKey = query->lastInsertId().toLongLong();
+        auto inserted =
+            sql::insert(m_context.db(), u"INSERT INTO sp (%1) VALUES (%2)"_s.arg(fields.join(u", "_s), marks),
+                        values, dialect::rowKeyColumn(u"sp"_s));
+        if (!inserted)
+            return inserted.status();
+        const qint64 newKey = *inserted;
         if (Status st = tx.commit(); !st)
             return st;
         r.key = newKey;
@@ -425,11 +426,11 @@ Result<GoodsList::QuickAdd> GoodsList::quickAdd(const QString &code)
     auto number = nextNumber();
     if (!number)
         return number.status();
-    auto query =
-        sql::run(m_context.db(), u"INSERT INTO sp (编号, 商品编号) VALUES (?, ?)"_s, {*number, code});
-    if (!query)
-        return query.status();
-    const qint64 newKey = query->lastInsertId().toLongLong();
+    auto inserted = sql::insert(m_context.db(), u"INSERT INTO sp (编号, 商品编号) VALUES (?, ?)"_s,
+                                {*number, code}, dialect::rowKeyColumn(u"sp"_s));
+    if (!inserted)
+        return inserted.status();
+    const qint64 newKey = *inserted;
     if (Status st = tx.commit(); !st)
         return st;
     const int at = int(m_rows.size());

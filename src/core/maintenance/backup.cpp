@@ -1,12 +1,19 @@
 #include "core/maintenance/backup.h"
 
 #include "core/data/database.h"
+#include "core/data/dialect.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
+#include "core/maintenance/copy_data.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <memory>
 
 namespace velquor::maintenance {
 
@@ -34,7 +41,52 @@ Status writeLastBackup(const QSqlDatabase &db, const QString &time, const QStrin
     return tx.commit();
 }
 
+/// An SQLite file in a temporary folder holding a copy of a server's data, removed with the object.
+class Staging
+{
+public:
+    static Result<std::unique_ptr<Staging>> fromServer(const QSqlDatabase &server)
+    {
+        std::unique_ptr<Staging> staging(new Staging);
+        if (!staging->m_dir.isValid())
+            return Status::failure(QStringLiteral("不能建立临时文件夹"));
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), staging->m_connection);
+        db.setDatabaseName(staging->m_dir.filePath(backupFileName()));
+        if (!db.open())
+            return Status::failure(db.lastError().text());
+        // Only a step on the way: the copy made from it is checked and flushed.
+        for (const QString &pragma :
+             {QStringLiteral("PRAGMA journal_mode = MEMORY"), QStringLiteral("PRAGMA synchronous = OFF")})
+            if (Status st = sql::exec(db, pragma); !st)
+                return st;
+        if (Status st = database::createSchema(db, false); !st)
+            return st;
+        if (Status st = copyData(server, db, true); !st)
+            return st;
+        return staging;
+    }
+    ~Staging() { database::close(m_connection); }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_connection, false); }
+
+private:
+    Staging() = default;
+    QTemporaryDir m_dir;
+    QString m_connection =
+        QStringLiteral("backup-staging-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+};
+
 } // namespace
+
+Status writeServerSnapshot(const QSqlDatabase &server, const QString &target, Steps &steps)
+{
+    auto staged = Staging::fromServer(server);
+    if (!staged)
+        return staged.status();
+    sqlite3 *source = sqlite::handleOf((*staged)->db());
+    if (!source)
+        return Status::failure(QStringLiteral("临时数据文件没有打开"));
+    return writeCopy(source, target, steps).status();
+}
 
 Result<LastBackup> readLastBackup(const QSqlDatabase &db)
 {
@@ -87,12 +139,23 @@ Status BackupTo(const QSqlDatabase &db, const QString &folder, const QDateTime &
         return failed(QStringLiteral("这不是文件夹"));
     if (!info.isWritable())
         return failed(QStringLiteral("文件夹不能写入"));
-    sqlite3 *source = sqlite::handleOf(db);
+    // A server's data is first copied into an SQLite file of the same format: every backup is a
+    // trfp.db, which either engine can restore.
+    std::unique_ptr<Staging> staging;
+    QSqlDatabase snapshotOf = db;
+    if (dialect::engineOf(db) == dialect::Engine::PostgreSQL) {
+        auto staged = Staging::fromServer(db);
+        if (!staged)
+            return failed(staged.error());
+        staging = std::move(*staged);
+        snapshotOf = staging->db();
+    }
+    sqlite3 *source = sqlite::handleOf(snapshotOf);
     if (!source)
         return failed(QStringLiteral("数据文件没有打开"));
 
-    const auto pages = sql::scalar(db, QStringLiteral("PRAGMA page_count"));
-    const auto pageSize = sql::scalar(db, QStringLiteral("PRAGMA page_size"));
+    const auto pages = sql::scalar(snapshotOf, QStringLiteral("PRAGMA page_count"));
+    const auto pageSize = sql::scalar(snapshotOf, QStringLiteral("PRAGMA page_size"));
     Steps steps(progress,
                 progressSteps(pages && pageSize ? pages->toLongLong() * pageSize->toLongLong() : 0));
     const QString target = QDir(path).filePath(backupFileName());

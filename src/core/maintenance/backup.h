@@ -35,4 +35,9 @@ QString backupFileName();
 Status BackupTo(const QSqlDatabase &db, const QString &folder, const QDateTime &now,
                 const Progress &progress = {});
 
+/// Writes a consistent copy of the PostgreSQL database open on `server` to the SQLite file
+/// `target`, in the format of the data file trfp.db, checked and flushed before it takes the
+/// name `target` (as writeCopy()).
+Status writeServerSnapshot(const QSqlDatabase &server, const QString &target, Steps &steps);
+
 } // namespace velquor::maintenance

@@ -1,10 +1,14 @@
 #include "core/maintenance/restore.h"
 
 #include "core/data/data_file_check.h"
+#include "core/maintenance/backup.h"
+#include "core/maintenance/copy_data.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QUuid>
 
 #include <sqlite3.h>
 
@@ -142,6 +146,45 @@ Result<QString> RestoreFrom(const QString &source, const QString &dataFile, cons
     held.close();
     steps.finish();
     return *snapshot;
+}
+
+Result<QString> RestoreToServer(const QString &source, const QSqlDatabase &server,
+                                const QString &snapshotFolder, const QDateTime &now, const Progress &progress)
+{
+    const auto refuse = [](const QString &why) {
+        return Result<QString>::failure(why + u'\n' + unchanged());
+    };
+    if (source.isEmpty())
+        return refuse(QStringLiteral("没有指定要恢复的文件。"));
+    if (const data_file::Verdict verdict =
+            data_file::checkDataFile(source, data_file::Use::Read, data_file::Depth::Pages);
+        !verdict.ok())
+        return refuse(verdict.message);
+    if (!QDir().mkpath(snapshotFolder))
+        return refuse(QStringLiteral("不能建立文件夹“%1”。").arg(shown(snapshotFolder)));
+    Steps steps(progress, 2 * progressSteps(QFileInfo(source).size()) + 1);
+    const QString kept = freeSnapshotPath(snapshotFolder, now.time());
+    if (Status st = writeServerSnapshot(server, kept, steps); !st)
+        return refuse(QStringLiteral("不能保存恢复前的数据：%1。").arg(st.error()));
+
+    const QString connection =
+        QStringLiteral("restore-source-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    Status copied = Status::success();
+    {
+        QSqlDatabase from = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        from.setDatabaseName(source);
+        from.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        copied = from.open()
+                     ? copyData(from, server, true)
+                     : Status::failure(
+                           QStringLiteral("不能读取“%1”：%2").arg(shown(source), from.lastError().text()));
+        from.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (!copied)
+        return refuse(copied.error());
+    steps.finish();
+    return kept;
 }
 
 } // namespace velquor::maintenance

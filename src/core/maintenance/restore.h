@@ -4,6 +4,7 @@
 #include "core/util/result.h"
 
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 
 namespace velquor::maintenance {
@@ -22,5 +23,14 @@ QString preRestoreName(const QTime &at);
 /// there was no data file).
 Result<QString> RestoreFrom(const QString &source, const QString &dataFile, const QString &snapshotFolder,
                             const QDateTime &now, const Progress &progress = {});
+
+/// Replaces the data of the PostgreSQL database open on `server` by the backup `source` (a
+/// trfp.db), in one transaction on the server. The source must pass the same checks as for
+/// RestoreFrom(); the server's current data is first kept in `snapshotFolder` as
+/// trfp-恢复前-HHmmss.db, a data file like any backup. A refusal or failure leaves the server's data
+/// as it was. Returns the path of the kept copy.
+Result<QString> RestoreToServer(const QString &source, const QSqlDatabase &server,
+                                const QString &snapshotFolder, const QDateTime &now,
+                                const Progress &progress = {});
 
 } // namespace velquor::maintenance

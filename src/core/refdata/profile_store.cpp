@@ -40,13 +40,10 @@ Result<qint64> save(const QSqlDatabase &db, qint64 rowId, const QVariantMap &cha
         QStringList marks;
         for (qsizetype i = 0; i < fields.size(); ++i)
             marks.append(QStringLiteral("?"));
-        auto query = sql::run(db,
-                              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(table, fields.join(u", "), marks.join(u", ")),
-                              args);
-        if (!query)
-            return query.status();
-        return query->lastInsertId().toLongLong();
+        return sql::insert(db,
+                           QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, fields.join(u", "), marks.join(u", ")),
+                           args, dialect::rowKeyColumn(table));
     }
     QStringList sets;
     for (const QString &f : fields)

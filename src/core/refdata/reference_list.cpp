@@ -156,13 +156,13 @@ Status ReferenceList::submitRow(int row)
     if (r.key == 0) {
         for (qsizetype i = 0; i < fields.size(); ++i)
             marks.append(QStringLiteral("?"));
-        auto query = sql::run(m_context.db(),
-                              QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                  .arg(table, fields.join(u", "), marks.join(u", ")),
-                              args);
-        if (!query)
-            return query.status();
-        r.key = query->lastInsertId().toLongLong();
+        auto key = sql::insert(m_context.db(),
+                               QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(table, fields.join(u", "), marks.join(u", ")),
+                               args, dialect::rowKeyColumn(table));
+        if (!key)
+            return key.status();
+        r.key = *key;
     } else {
         QStringList sets;
         for (const QString &f : fields)

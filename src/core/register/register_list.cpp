@@ -290,9 +290,10 @@ Result<RegisterList::Content> RegisterList::largeListContent() const
     auto first = readPage(0);
     if (!first)
         return first.status();
-    auto query = sql::run(m_context.db(),
-                          QStringLiteral("SELECT COUNT(*), TOTAL(shd.总金额) ") + m_statement.fromWhere(),
-                          m_statement.values);
+    auto query =
+        sql::run(m_context.db(),
+                 QStringLiteral("SELECT COUNT(*), COALESCE(SUM(shd.总金额), 0.0) ") + m_statement.fromWhere(),
+                 m_statement.values);
     if (!query)
         return query.status();
     Content content;

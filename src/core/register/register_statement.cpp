@@ -101,8 +101,8 @@ Result<RegisterStatement> throughGoodsIndexes(const QSqlDatabase &db, RegisterSt
             values.append(m);
     }
     // The lines first, found by their indexes; each leads to its waybill by number.
-    st.tables =
-        QStringLiteral("shdsp %1 shd ON shd.送货单号 = shdsp.送货单号").arg(dialect::innerJoinInOrder());
+    st.tables = QStringLiteral("shdsp %1 shd ON shd.送货单号 = shdsp.送货单号")
+                    .arg(dialect::innerJoinInOrder(dialect::engineOf(db)));
     st.where = terms.isEmpty() ? QStringLiteral("0 = 1") : u'(' + terms.join(QStringLiteral(" OR ")) + u')';
     st.values = values;
     return st;
@@ -143,15 +143,21 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
     RegisterFilter out;
     QStringList conditions;
     QStringList conditionsInOrder;
+    QStringList serverConditions;
     QVariantList values;
+    const auto like = [&](QStringList &terms, QStringList &serverTerms, const QString &column) {
+        terms.append(dialect::likePattern(dialect::Engine::SQLite, column));
+        serverTerms.append(dialect::likePattern(dialect::Engine::PostgreSQL, column));
+    };
     std::optional<QString> textQuery;
     std::optional<QString> awbQuery;
     // An empty free text matches every waybill: no condition at all, rather than five LIKEs per row.
     if (!boxes.freeText.isEmpty()) {
         const QString free = contains(boxes.freeText);
         QStringList terms;
+        QStringList serverTerms;
         for (const QString &column : text_index::columns()) {
-            terms.append(QStringLiteral("shd.") + column + QStringLiteral(" LIKE ?"));
+            like(terms, serverTerms, QStringLiteral("shd.") + column);
             values.append(free);
         }
         textQuery = text_index::candidatesQuery(boxes.freeText);
@@ -165,12 +171,13 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
             awbQuery.reset();
         if (awbQuery) {
             terms.append(awbTerm);
+            serverTerms.append(awbTerm);
             values << free << free;
         }
         // Dates are stored as ISO text; a whole date typed in the short format also finds its print date.
         if (const auto typedDate = text::parseDate(boxes.freeText)) {
             const QString iso = typedDate->toString(Qt::ISODate);
-            terms.append(QStringLiteral("shd.日期 LIKE ?"));
+            like(terms, serverTerms, QStringLiteral("shd.日期"));
             values.append(contains(iso));
             const auto dateQuery = text_index::candidatesQuery(iso, QStringLiteral("日期"));
             textQuery = textQuery && dateQuery
@@ -178,6 +185,7 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
                             : std::nullopt;
         }
         conditions.append(u'(' + terms.join(QStringLiteral(" OR ")) + u')');
+        serverConditions.append(u'(' + serverTerms.join(QStringLiteral(" OR ")) + u')');
     }
 
     if (!boxes.dateFrom.isEmpty() && !boxes.dateTo.isEmpty()) {
@@ -192,11 +200,12 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
         } else {
             conditions.append(QStringLiteral("0 = 1"));
         }
+        serverConditions.append(conditions.last());
     }
     // The shipper box as a substring of the name; the status and payment boxes through the few
     // distinct values that contain their text, which their indexes then find with the amounts.
     if (!boxes.shipper.isEmpty()) {
-        conditions.append(QStringLiteral("shd.客户名称 LIKE ?"));
+        like(conditions, serverConditions, QStringLiteral("shd.客户名称"));
         values.append(contains(boxes.shipper));
         if (const auto shipperQuery = text_index::candidatesQuery(boxes.shipper, QStringLiteral("客户名称")))
             textQuery =
@@ -208,8 +217,10 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
             continue;
         const QString in = QStringLiteral(" IN (") + matchingValues(QStringLiteral("shd"), column) + u')';
         conditions.append(QStringLiteral("shd.") + column + in);
+        serverConditions.append(conditions.last());
         // "+" keeps the column's index out of the ordered reads.
-        conditionsInOrder.append(QStringLiteral("+shd.") + column + in);
+        conditionsInOrder.append(
+            dialect::unindexed(dialect::Engine::SQLite, QStringLiteral("shd.") + column) + in);
         values.append(contains(value));
     }
     RegisterStatement &st = out.statement;
@@ -224,6 +235,7 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
         st.whereInOrder =
             QString(st.whereInOrder.isEmpty() ? st.where : st.whereInOrder).replace(awbTerm, awbTermPerRow);
     st.values = values;
+    st.serverWhere = serverConditions.join(QStringLiteral(" AND "));
     if (textQuery) {
         st.textQuery = *textQuery;
         QString candidates =
@@ -279,7 +291,8 @@ RegisterStatement ofShipper(const QString &name)
 RegisterStatement ofShipperLike(const QString &text)
 {
     RegisterStatement st = all();
-    st.where = QStringLiteral("shd.客户名称 LIKE ?");
+    st.where = dialect::likePattern(dialect::Engine::SQLite, QStringLiteral("shd.客户名称"));
+    st.serverWhere = dialect::likePattern(dialect::Engine::PostgreSQL, QStringLiteral("shd.客户名称"));
     st.values = {contains(text)};
     return st;
 }
@@ -295,6 +308,18 @@ RegisterStatement sortedBy(RegisterStatement statement, const QString &column, b
 
 Result<RegisterStatement> resolve(const QSqlDatabase &db, RegisterStatement statement)
 {
+    // PostgreSQL's planner finds the trigram and goods indexes by itself; the hints and the
+    // second route through SQLite's text index do not apply there.
+    if (dialect::engineOf(db) == dialect::Engine::PostgreSQL) {
+        if (!statement.serverWhere.isEmpty())
+            statement.where = statement.serverWhere;
+        statement.serverWhere.clear();
+        statement.whereInOrder.clear();
+        statement.textQuery.clear();
+        statement.indexedWhere.clear();
+        statement.indexedWhereInOrder.clear();
+        statement.indexedValues.clear();
+    }
     if (!statement.textQuery.isEmpty())
         return throughTextIndex(db, std::move(statement));
     if (!statement.goodsText.isEmpty())

@@ -36,6 +36,9 @@ struct RegisterStatement
     QVariantList indexedValues;
     /// A goods search not yet resolved: the text typed.
     QString goodsText;
+    /// The conditions as PostgreSQL reads them, when they differ from `where` (same values):
+    /// substrings through the trigram indexes, no index hints. resolve() takes them on a server.
+    QString serverWhere;
 
     QStringList orderKeys() const { return leadingKeys + uniqueKeys; }
     /// The ORDER BY terms, without the words.

@@ -227,7 +227,7 @@ Outcome WaybillLines::write(const Line &line)
     if (id.isNull()) {
         // New lines go to the end: the lines of a waybill are ordered by id.
         auto next = sql::scalar(
-            db, QStringLiteral("SELECT IFNULL(MAX(id), 0) + 1 FROM shdsp WHERE 送货单号 = ?"), {m_number});
+            db, QStringLiteral("SELECT COALESCE(MAX(id), 0) + 1 FROM shdsp WHERE 送货单号 = ?"), {m_number});
         if (!next)
             return Outcome::failed(next.error());
         id = *next;

@@ -38,7 +38,7 @@ rights::Guard guardOf(StatusEntry entry)
 Result<QVariant> statusOf(const QSqlDatabase &db, const QString &number)
 {
     auto query =
-        sql::run(db, QStringLiteral("SELECT IFNULL(状态, '') FROM shd WHERE 送货单号 = ?"), {number});
+        sql::run(db, QStringLiteral("SELECT COALESCE(状态, '') FROM shd WHERE 送货单号 = ?"), {number});
     if (!query)
         return query.status();
     return query->next() ? query->value(0) : QVariant();

@@ -24,14 +24,14 @@ Totals computeTotals(double lineCharges, double otherCharges)
 
 Status recomputeTotals(const QSqlDatabase &db, const QString &number)
 {
-    auto lines =
-        sql::scalar(db, QStringLiteral("SELECT TOTAL(金额) FROM shdsp WHERE 送货单号 = ?"), {number});
+    auto lines = sql::scalar(
+        db, QStringLiteral("SELECT COALESCE(SUM(金额), 0.0) FROM shdsp WHERE 送货单号 = ?"), {number});
     if (!lines)
         return lines.status();
     auto others = sql::scalar(
         db,
-        QStringLiteral("SELECT IFNULL(其它费用, 0) + IFNULL(燃油附加费, 0) + IFNULL(地面运费, 0) + "
-                       "IFNULL(其它1费用, 0) + IFNULL(其它2费用, 0) FROM shd WHERE 送货单号 = ?"),
+        QStringLiteral("SELECT COALESCE(其它费用, 0) + COALESCE(燃油附加费, 0) + COALESCE(地面运费, 0) + "
+                       "COALESCE(其它1费用, 0) + COALESCE(其它2费用, 0) FROM shd WHERE 送货单号 = ?"),
         {number});
     if (!others)
         return others.status();

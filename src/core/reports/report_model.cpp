@@ -54,7 +54,7 @@ Status ReportModel::RunReport(const QSqlDatabase &db, ReportKind kind, const Rep
 {
     if (const QString missing = missingInputMessage(kind, inputs); !missing.isEmpty())
         return Status::failure(missing);
-    auto statement = reportStatement(kind, inputs);
+    auto statement = reportStatement(kind, inputs, dialect::engineOf(db));
     auto content = statement ? (kind == ReportKind::Statement ? readStatement(db, *statement)
                                                               : readGroups(db, *statement))
                              : Result<Content>(statement.status());

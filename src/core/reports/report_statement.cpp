@@ -41,7 +41,7 @@ QString ReportStatement::from() const
     if (kind != ReportKind::Statement)
         join = QStringLiteral("LEFT JOIN"); // a waybill without lines still forms its group
     else if (lineWhere.isEmpty())
-        join = dialect::innerJoinInOrder(); // walk the waybills in date order: the first screen at once
+        join = dialect::innerJoinInOrder(engine); // walk the waybills in date order: the first screen at once
     else
         join = QStringLiteral("INNER JOIN"); // a goods name may be rare: start from its lines
     QString out = QStringLiteral("FROM shd ") + join +
@@ -62,8 +62,8 @@ QString ReportStatement::rowsSql() const
     if (kind == ReportKind::Statement) {
         out = QStringLiteral("SELECT ") + statementColumnsSql() + u' ' + from();
     } else {
-        const QString year = dialect::yearOf(QStringLiteral("shd.日期"));
-        const QString month = dialect::monthOf(QStringLiteral("shd.日期"));
+        const QString year = dialect::yearOf(engine, QStringLiteral("shd.日期"));
+        const QString month = dialect::monthOf(engine, QStringLiteral("shd.日期"));
         out = QStringLiteral("SELECT %1, %2, %3, SUM(shdsp.散数), SUM(shdsp.单位数量), SUM(shdsp.数量), "
                              "SUM(shdsp.金额), %4 %5 GROUP BY %6")
                   .arg(kind == ReportKind::Month ? QStringLiteral("NULL") : QStringLiteral("shd.客户名称"),
@@ -106,10 +106,11 @@ QString missingInputMessage(ReportKind kind, const ReportInputs &inputs)
     return {};
 }
 
-Result<ReportStatement> reportStatement(ReportKind kind, const ReportInputs &inputs)
+Result<ReportStatement> reportStatement(ReportKind kind, const ReportInputs &inputs, dialect::Engine engine)
 {
     ReportStatement st;
     st.kind = kind;
+    st.engine = engine;
     // A waybill without a status word is not void: compared with <> alone it would drop out.
     st.waybillWhere = QStringLiteral("(shd.状态 IS NULL OR shd.状态 <> ?)");
     st.waybillValues.append(waybill_register::voided);
@@ -137,8 +138,8 @@ Result<ReportStatement> reportStatement(ReportKind kind, const ReportInputs &inp
         st.lineValues.append(inputs.goods);
     }
 
-    const QString year = dialect::yearOf(QStringLiteral("shd.日期"));
-    const QString month = dialect::monthOf(QStringLiteral("shd.日期"));
+    const QString year = dialect::yearOf(engine, QStringLiteral("shd.日期"));
+    const QString month = dialect::monthOf(engine, QStringLiteral("shd.日期"));
     switch (kind) {
     case ReportKind::Statement:
         // The line key last, so that rows keep one order from page to page.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/engine.h"
 #include "core/reports/report_columns.h"
 #include "core/util/result.h"
 
@@ -24,6 +25,7 @@ struct ReportInputs
 struct ReportStatement
 {
     ReportKind kind = ReportKind::Statement;
+    dialect::Engine engine = dialect::Engine::SQLite;
     QString waybillWhere; ///< conditions on shd, '?' placeholders
     QVariantList waybillValues;
     QString lineWhere; ///< conditions on shdsp; empty when there are none
@@ -52,6 +54,7 @@ QString missingInputMessage(ReportKind kind, const ReportInputs &inputs);
 
 /// The statement for `kind`. Fails, naming the text, when a date box that the kind uses holds no
 /// readable date.
-Result<ReportStatement> reportStatement(ReportKind kind, const ReportInputs &inputs);
+Result<ReportStatement> reportStatement(ReportKind kind, const ReportInputs &inputs,
+                                        dialect::Engine engine = dialect::Engine::SQLite);
 
 } // namespace velquor::reports

@@ -15,16 +15,23 @@ struct Writer
     QSqlDatabase db;
     Status status = Status::success();
 
-    QVariant insert(const QString &statement, const QVariantList &args)
+    void insert(const QString &statement, const QVariantList &args)
     {
         if (!status)
-            return {};
-        auto q = sql::run(db, statement, args);
-        if (!q) {
+            return;
+        if (auto q = sql::run(db, statement, args); !q)
             status = Status::failure(q.error() + u'\n' + statement);
-            return {};
+    }
+    qint64 insertShipper(const QString &statement, const QVariantList &args)
+    {
+        if (!status)
+            return 0;
+        auto key = sql::insert(db, statement, args, QStringLiteral("psid"));
+        if (!key) {
+            status = Status::failure(key.error() + u'\n' + statement);
+            return 0;
         }
-        return q->lastInsertId();
+        return *key;
     }
     void many(const QString &statement, const QList<QVariantList> &rows)
     {
@@ -83,15 +90,13 @@ void goods(Writer &w)
 
 qint64 shipper(Writer &w, qint64 father, const QString &name, const QString &address, const QString &phone)
 {
-    return w
-        .insert(
-            QStringLiteral(
-                "INSERT INTO cust (fatherid, 客户名称, 送货地址, 联系电话, 托运人邮编, 始发站, 第一承运人, "
-                "填开代理人, 填开地点, 收款方式, 预付, 其它费用, 航空运费, 燃油附加费, 地面运费, 其它1费用, "
-                "其它2费用, 总金额) VALUES (?, ?, ?, ?, '518000', '深圳', 'CZ 中国南方航空', "
-                "'瑞翔货代', '深圳', '现金', 1, 0, 0, 0, 0, 0, 0, 0)"),
-            {father, name, address, phone})
-        .toLongLong();
+    return w.insertShipper(
+        QStringLiteral(
+            "INSERT INTO cust (fatherid, 客户名称, 送货地址, 联系电话, 托运人邮编, 始发站, 第一承运人, "
+            "填开代理人, 填开地点, 收款方式, 预付, 其它费用, 航空运费, 燃油附加费, 地面运费, 其它1费用, "
+            "其它2费用, 总金额) VALUES (?, ?, ?, ?, '518000', '深圳', 'CZ 中国南方航空', "
+            "'瑞翔货代', '深圳', '现金', 1, 0, 0, 0, 0, 0, 0, 0)"),
+        {father, name, address, phone});
 }
 
 void line(Writer &w, const QString &shipperName, double pieces, double gross, const QString &rateClass,
@@ -117,8 +122,8 @@ void draftTotals(Writer &w)
     }
     for (const QVariantMap &draft : *drafts) {
         const QString name = draft.value(QStringLiteral("客户名称")).toString();
-        auto lines =
-            sql::scalar(w.db, QStringLiteral("SELECT TOTAL(金额) FROM cust_sp WHERE 客户名称 = ?"), {name});
+        auto lines = sql::scalar(
+            w.db, QStringLiteral("SELECT COALESCE(SUM(金额), 0.0) FROM cust_sp WHERE 客户名称 = ?"), {name});
         if (!lines) {
             w.status = lines.status();
             return;
@@ -224,6 +229,15 @@ Status fill(Context &context)
     if (Status st = tx.commit(); !st)
         return st;
     return context.reloadProfile();
+}
+
+Result<bool> isUnused(const Context &context)
+{
+    auto used = sql::scalar(
+        context.db(), QStringLiteral("SELECT (SELECT count(*) FROM shd) + (SELECT count(*) FROM cust)"));
+    if (!used)
+        return used.status();
+    return used->toLongLong() == 0;
 }
 
 } // namespace velquor::demo_data

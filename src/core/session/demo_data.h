@@ -12,4 +12,8 @@ namespace velquor::demo_data {
 /// tree with drafts, a goods catalogue and issued waybills in every status.
 Status fill(Context &context);
 
+/// True when the database holds no shipper and no waybill yet: a server's database that the
+/// sample may fill.
+Result<bool> isUnused(const Context &context);
+
 } // namespace velquor::demo_data

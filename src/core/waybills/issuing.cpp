@@ -350,7 +350,11 @@ IssueOutcome IssueWaybill(const Context &context, const DraftSnapshot &draft, co
         outcome.outcome = Outcome::of(awb.status());
         return outcome;
     }
-    outcome.outcome = writeWaybill(context, draft, *header, *awb, shownNumber, kind, outcome.number);
+    // On a server, a transaction that lost to another workstation's issue runs again whole.
+    [[maybe_unused]] const Status written = retryOnConflict(context.db(), [&] {
+        outcome.outcome = writeWaybill(context, draft, *header, *awb, shownNumber, kind, outcome.number);
+        return outcome.outcome.isDone() ? Status::success() : Status::failure(outcome.outcome.message);
+    });
     if (outcome.ok())
         outcome.next = RefreshWaybillNumber(context);
     return outcome;

@@ -2,6 +2,7 @@
 
 #include "core/context/context.h"
 #include "core/data/company_profile.h"
+#include "core/data/dialect.h"
 #include "core/data/sql.h"
 #include "core/data/transaction.h"
 #include "core/util/text.h"
@@ -14,8 +15,10 @@ namespace {
 /// Numbers compare by length first, so that 10000 ranks above 9999.
 Result<std::optional<qint64>> highestToday(const QSqlDatabase &db, const QString &prefix, const QDate &today)
 {
-    auto highest = sql::scalar(db, highestTodayStatement(),
-                               {today.toString(Qt::ISODate), prefixPattern(prefix), prefix.size() + 1});
+    const dialect::Engine engine = dialect::engineOf(db);
+    auto highest = sql::scalar(db, highestTodayStatement(engine),
+                               QVariantList{today.toString(Qt::ISODate)} +
+                                   dialect::prefixedNumberValues(engine, prefix));
     if (!highest)
         return highest.status();
     if (highest->isNull())
@@ -32,7 +35,8 @@ Result<std::optional<qint64>> highestToday(const QSqlDatabase &db, const QString
 Result<Counter> readCounter(const QSqlDatabase &db)
 {
     auto row =
-        sql::rows(db, QStringLiteral("SELECT rowid, 送货单日期, 送货单号 FROM djno ORDER BY rowid LIMIT 1"));
+        sql::rows(db, QStringLiteral("SELECT rowid, 送货单日期, 送货单号 FROM djno ORDER BY rowid LIMIT 1") +
+                          dialect::forUpdate(dialect::engineOf(db)));
     if (!row)
         return row.status();
     Counter counter;
@@ -104,25 +108,13 @@ QString notAnIntegerMessage(const QString &s)
     return QStringLiteral("“%1”不是有效的整数").arg(s);
 }
 
-QString highestTodayStatement()
+QString highestTodayStatement(dialect::Engine engine)
 {
     // A number whose tail is not all digits ("…0005A", typed or imported) has no sequence: it is
     // passed over rather than blocking the numbering.
-    return QStringLiteral("SELECT 送货单号 FROM shd WHERE 日期 = ? AND 送货单号 GLOB ? "
-                          "AND substr(送货单号, ?) NOT GLOB '*[^0-9]*' "
-                          "ORDER BY length(送货单号) DESC, 送货单号 DESC LIMIT 1");
-}
-
-QString prefixPattern(const QString &prefix)
-{
-    QString pattern;
-    for (QChar c : prefix) {
-        if (c == u'*' || c == u'?' || c == u'[')
-            pattern += u'[' + QString(c) + u']';
-        else
-            pattern += c;
-    }
-    return pattern + QStringLiteral("[0-9]*");
+    return QStringLiteral("SELECT 送货单号 FROM shd WHERE 日期 = ? AND %1 "
+                          "ORDER BY length(送货单号) DESC, 送货单号 DESC LIMIT 1")
+        .arg(dialect::prefixedNumber(engine, QStringLiteral("送货单号")));
 }
 
 } // namespace numbering
@@ -132,7 +124,9 @@ QString ShowPrintDate(const QDate &date)
     return text::chineseDate(date);
 }
 
-Result<QString> RefreshWaybillNumber(const Context &context)
+namespace {
+
+Result<QString> refreshOnce(const Context &context)
 {
     const QSqlDatabase db = context.db();
     const QString prefix = numbering::prefixFor(context.profile(), context.today());
@@ -164,6 +158,20 @@ Result<QString> RefreshWaybillNumber(const Context &context)
     if (Status st = tx.commit(); !st)
         return st;
     return QString(prefix + numbering::sequencePart(next));
+}
+
+} // namespace
+
+Result<QString> RefreshWaybillNumber(const Context &context)
+{
+    Result<QString> number = QString();
+    const Status st = retryOnConflict(context.db(), [&] {
+        number = refreshOnce(context);
+        return number.status();
+    });
+    if (!st)
+        return st;
+    return number;
 }
 
 Result<QString> AdvanceWaybillNumber(const Context &context)

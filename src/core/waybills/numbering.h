@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/data/dialect.h"
 #include "core/util/result.h"
 
 #include <QDate>
@@ -55,13 +56,9 @@ std::optional<qint64> sequenceAfter(const QString &number, const QString &prefix
 /// The message of a text that does not convert to an integer.
 QString notAnIntegerMessage(const QString &s);
 
-/// The statement that finds today's highest number of a prefix (binds: ISO date, GLOB pattern,
-/// position of the first character after the prefix);
-/// exposed so that its query plan can be checked.
-QString highestTodayStatement();
-
-/// GLOB pattern matching `prefix` followed by at least one digit.
-QString prefixPattern(const QString &prefix);
+/// The statement that finds today's highest number of a prefix (binds: ISO date, then
+/// dialect::prefixedNumberValues()); exposed so that its query plan can be checked.
+QString highestTodayStatement(dialect::Engine engine);
 
 } // namespace numbering
 } // namespace velquor

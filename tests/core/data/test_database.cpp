@@ -1,5 +1,6 @@
 #include "core/data/data_file_check.h"
 #include "core/data/database.h"
+#include "core/data/migrations.h"
 #include "core/data/schema.h"
 #include "core/data/sql.h"
 #include "core/session/demo_data.h"
@@ -8,6 +9,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSqlDriver>
+#include <QSqlRecord>
 #include <QTest>
 
 #include <functional>
@@ -110,11 +113,12 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QStringList, columns);
         static testing::TempSession fresh;
-        auto info = sql::rows(fresh.session->db(), QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-        QVERIFY(info.ok());
+        const QSqlDatabase db = fresh.session->db();
+        const QSqlRecord record = db.record(db.driver()->escapeIdentifier(table, QSqlDriver::TableName));
+        QVERIFY(!record.isEmpty());
         QStringList present;
-        for (const QVariantMap &row : *info)
-            present.append(row.value("name").toString());
+        for (int i = 0; i < record.count(); ++i)
+            present.append(record.fieldName(i));
         for (const QString &c : columns)
             QVERIFY2(present.contains(c), qPrintable(table + "." + c));
     }
@@ -123,8 +127,7 @@ private slots:
     {
         testing::TempSession t;
         const QSqlDatabase db = t.session->db();
-        QCOMPARE(testing::scalarOrFail(db, "SELECT group_concat(用户 || ':' || 密码, ',') FROM usertable")
-                     .toString(),
+        QCOMPARE(testing::joinedOrFail(db, "SELECT 用户 || ':' || 密码 FROM usertable ORDER BY rowid", ","),
                  QString("A:,B:"));
         QCOMPARE(testing::scalarOrFail(db, "SELECT count(*) FROM djno").toInt(), 1);
         QCOMPARE(testing::scalarOrFail(db, "SELECT count(*) FROM setlm").toInt(), 1);
@@ -133,7 +136,7 @@ private slots:
             testing::scalarOrFail(db, "SELECT count(*) FROM tjdylm WHERE 日期 = 1 AND 名称 = 1 AND 到付 = 1")
                 .toInt(),
             1);
-        QCOMPARE(testing::scalarOrFail(db, "PRAGMA user_version").toInt(), schema::currentVersion);
+        QCOMPARE(*migrations::readVersion(db), schema::currentVersion);
         // Text compares ignore letter case; 送货单号 is unique.
         testing::execOrFail(db, "INSERT INTO shd (送货单号, 客户名称) VALUES ('KY0001', 'Acme')");
         QCOMPARE(testing::scalarOrFail(db, "SELECT count(*) FROM shd WHERE 客户名称 = 'ACME'").toInt(), 1);
@@ -163,6 +166,8 @@ private slots:
     }
     void refusedFilesSayWhyAndStayUntouched()
     {
+        if (testing::TestDatabase::onServer())
+            QSKIP("checks of the SQLite data file");
         QFETCH(QString, spoil);
         QFETCH(int, cause);
         QFETCH(QString, message);
@@ -191,6 +196,8 @@ private slots:
 
     void soundFilePassesEveryCheck()
     {
+        if (testing::TestDatabase::onServer())
+            QSKIP("checks of the SQLite data file");
         QTemporaryDir dir;
         const QString path = dir.filePath(database::fileName);
         spoilFile(path, "nothing");
@@ -205,6 +212,8 @@ private slots:
 
     void readOnlyFileIsRefusedForWriting()
     {
+        if (testing::TestDatabase::onServer())
+            QSKIP("checks of the SQLite data file");
         if (geteuid() == 0)
             QSKIP("root writes to read-only files");
         QTemporaryDir dir;
@@ -229,9 +238,9 @@ private slots:
         const int off =
             testing::scalarOrFail(
                 db,
-                "SELECT count(*) FROM cust c WHERE 航空运费 IS NOT round((SELECT TOTAL(金额) FROM cust_sp "
-                "WHERE 客户名称 = c.客户名称), 2) OR 总金额 IS NOT 其它费用 + 航空运费 + 燃油附加费 + 地面运费 + "
-                "其它1费用 + 其它2费用")
+                "SELECT count(*) FROM cust c WHERE 航空运费 IS DISTINCT FROM round(CAST((SELECT COALESCE(SUM(金额), 0) "
+                "FROM cust_sp WHERE 客户名称 = c.客户名称) AS NUMERIC), 2) OR 总金额 IS DISTINCT FROM 其它费用 + "
+                "航空运费 + 燃油附加费 + 地面运费 + 其它1费用 + 其它2费用")
                 .toInt();
         QCOMPARE(off, 0);
     }

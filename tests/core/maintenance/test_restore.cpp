@@ -94,6 +94,8 @@ private slots:
 
     void badSourceIsRefused()
     {
+        if (testing::TestDatabase::onServer())
+            QSKIP("the SQLite data file");
         QFETCH(QString, kind);
         DataFolder current({"旧托运人"});
         DataFolder good({"新托运人"}, 200);
@@ -130,6 +132,8 @@ private slots:
 
     void fileHeldByAnotherConnectionIsNotReplaced()
     {
+        if (testing::TestDatabase::onServer())
+            QSKIP("the SQLite data file");
         DataFolder current({"旧托运人"});
         DataFolder good({"新托运人"});
         const QByteArray before = hashOf(current.dataFile());
@@ -181,11 +185,15 @@ private slots:
         int reopened = 0;
         connect(&s, &Session::reopened, this, [&] { ++reopened; });
 
+        // The data file is swapped; a server's data is replaced through its connection.
+        const auto restore = [&](const QString &file) {
+            const QString folder = data_folder::dayBackupFolder(s.dataDir(), s.today());
+            return s.onServer() ? maintenance::RestoreToServer(file, s.db(), folder, s.clock().now())
+                                : maintenance::RestoreFrom(file, s.databasePath(), folder, s.clock().now());
+        };
         QString snapshot;
         const Status st = s.reopen([&] {
-            auto r = maintenance::RestoreFrom(good.backup(), s.databasePath(),
-                                              data_folder::dayBackupFolder(s.dataDir(), s.today()),
-                                              s.clock().now());
+            auto r = restore(good.backup());
             if (r)
                 snapshot = *r;
             return r.status();
@@ -196,21 +204,16 @@ private slots:
         QCOMPARE(s.registerList().rowCount(), 0);
         QCOMPARE(s.draftHeader().shipperName(), QString("新托运人")); // the same psid in the restored data
         QCOMPARE(s.user().rowId != 0, kept);
-        QCOMPARE(testing::scalarOrFail(s.db(), "PRAGMA journal_mode").toString(), QString("wal"));
+        if (!s.onServer())
+            QCOMPARE(testing::scalarOrFail(s.db(), "PRAGMA journal_mode").toString(), QString("wal"));
         QCOMPARE(
             snapshot,
             QDir(data_folder::dayBackupFolder(s.dataDir(), s.today())).filePath("trfp-恢复前-090000.db"));
 
         // The kept copy undoes the restore.
-        const Status undo = s.reopen([&] {
-            return maintenance::RestoreFrom(snapshot, s.databasePath(),
-                                            data_folder::dayBackupFolder(s.dataDir(), s.today()),
-                                            s.clock().now())
-                .status();
-        });
+        const Status undo = s.reopen([&] { return restore(snapshot).status(); });
         QVERIFY2(undo.ok(), qPrintable(undo.error()));
-        QCOMPARE(testing::scalarOrFail(s.db(), "SELECT group_concat(客户名称) FROM cust").toString(),
-                 QString("旧托运人"));
+        QCOMPARE(testing::joinedOrFail(s.db(), "SELECT 客户名称 FROM cust", ","), QString("旧托运人"));
         QCOMPARE(s.registerList().rowCount(), 1);
         QVERIFY(QFileInfo::exists(
             QDir(data_folder::dayBackupFolder(s.dataDir(), s.today())).filePath("trfp-恢复前-090000-2.db")));
@@ -218,6 +221,8 @@ private slots:
 
     void killedRestoreLeavesOldOrNewWhole()
     {
+        if (testing::TestDatabase::onServer())
+            QSKIP("the SQLite data file");
         // Two data files of a few megabytes, told apart by their shippers.
         DataFolder data({"旧托运人"}, 6000);
         DataFolder other({"新托运人", "第二托运人"}, 6000);

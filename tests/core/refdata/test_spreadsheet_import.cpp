@@ -168,7 +168,10 @@ private slots:
         QCOMPARE(outcome->skipped, 1);
         QCOMPARE(contents(m_db, u"sp"_s, u"编号, 客户名称, 商品编号, 单位数量, 售价, 库存, 拼音码"_s),
                  u"7|NULL|A1|NULL|NULL|NULL|NULL;8||00123|100|12.5|NULL|LS;9|华强电子|B2|NULL|3|NULL|"_s);
-        QCOMPARE(scalarOrFail(m_db, u"SELECT typeof(售价) FROM sp WHERE 编号 = 8"_s).toString(), u"real"_s);
+        // SQLite keeps what it is given: the number must arrive as one (a server's column is typed).
+        if (!testing::TestDatabase::onServer())
+            QCOMPARE(scalarOrFail(m_db, u"SELECT typeof(售价) FROM sp WHERE 编号 = 8"_s).toString(),
+                     u"real"_s);
 
         writeFile(path, goodsHeader.join(u',').toUtf8() + "\r\n");
         auto headerOnly = importSpreadsheet(m_db, sp, path);
@@ -230,7 +233,9 @@ private slots:
     void commandLine()
     {
         const QString cli = qEnvironmentVariable("VELQUOR_BIN_DIR") + u"/velquor-cli"_s;
-        const QStringList common{u"--data-dir"_s, m_temp->dir.path()};
+        QStringList common{u"--data-dir"_s, m_temp->dir.path()};
+        if (const QString url = m_temp->database.url(); !url.isEmpty())
+            common << u"--database"_s << url;
 
         QProcess ok;
         ok.start(cli, QStringList{u"import"_s, u"mdz"_s, fixture(u"目的站.xls"_s)} + common);

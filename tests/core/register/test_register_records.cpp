@@ -282,10 +282,12 @@ private slots:
         testing::execOrFail(db, "INSERT INTO cust_sp (客户名称, 名称) VALUES ('华强电子', '自己的草稿')");
 
         QVERIFY(copyGoodsToDraft(db, "U1", "宝安服装厂").isDone());
-        const auto rows = testing::scalarOrFail(
-            db, "SELECT group_concat(名称 || ':' || 金额 || ':' || IFNULL(psid, '-'), ',') FROM "
-                "(SELECT * FROM cust_sp WHERE 客户名称 = '宝安服装厂' ORDER BY id)");
-        QCOMPARE(rows.toString(), QString("电子产品:10.0:-,服装:20.0:-"));
+        const auto rows = testing::joinedOrFail(
+            db,
+            "SELECT 名称 || ':' || CAST(金额 AS INTEGER) || ':' || COALESCE(CAST(psid AS TEXT), '-') FROM cust_sp "
+            "WHERE 客户名称 = '宝安服装厂' ORDER BY id",
+            ",");
+        QCOMPARE(rows, QString("电子产品:10:-,服装:20:-"));
         QCOMPARE(count(db, "SELECT COUNT(*) FROM cust_sp WHERE 客户名称 = '华强电子'"), 1);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM cust_sp WHERE id IN (7, 9)"), 0);
         QCOMPARE(count(db, "SELECT COUNT(*) FROM shdsp"), 2);

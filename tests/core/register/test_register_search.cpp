@@ -1,3 +1,4 @@
+#include "core/data/dialect.h"
 #include "core/data/schema.h"
 #include "core/data/sql.h"
 #include "core/data/text_index.h"
@@ -141,6 +142,8 @@ private slots:
         RegisterList &list = t.session->registerList();
         QVERIFY(list.open(statement));
         QCOMPARE(listed(list), expected);
+        if (testing::TestDatabase::onServer())
+            return; // one route there: the planner picks the trigram indexes itself
         QCOMPARE(list.statement().where.contains("MATCH"), !statement.textQuery.isEmpty());
         // The plain route, taken for a text most waybills hold, finds the same.
         RegisterStatement plain = statement;
@@ -150,8 +153,48 @@ private slots:
         QCOMPARE(listed(list), expected);
     }
 
+    void serverSearchCanUseTrigramIndexes()
+    {
+        if (!testing::TestDatabase::onServer())
+            QSKIP("PostgreSQL's trigram indexes");
+        testing::TempSession t;
+        const QSqlDatabase db = t.session->db();
+        fillVaried(db);
+        // Only the trigram indexes left, and reading the whole table ruled out: a condition that
+        // the indexes cannot answer would show as a sequential scan.
+        for (const QString &index :
+             testing::joinedOrFail(db,
+                                   "SELECT indexname FROM pg_indexes WHERE tablename = "
+                                   "'shd' AND indexname NOT LIKE 'shd_trgm_%' AND indexname <> 'shd_pkey'",
+                                   ",")
+                 .split(',', Qt::SkipEmptyParts))
+            testing::execOrFail(db, "DROP INDEX " + index);
+        testing::execOrFail(db, "SET enable_seqscan = off");
+        const auto plan = [&](const QString &where, const QVariantList &values) {
+            // EXPLAIN cannot be prepared: the test's own values go in as literals.
+            QString statement = "EXPLAIN SELECT shd.送货单号 FROM shd WHERE " + where;
+            for (const QVariant &value : values)
+                statement.replace(statement.indexOf(" ? "), 3, " '" + value.toString() + "' ");
+            return testing::joinedOrFail(db, statement, "\n");
+        };
+        // Each searched column's condition is answered by its own index.
+        for (int i = 0; i < text_index::columns().size(); ++i) {
+            const QString condition =
+                dialect::likePattern(dialect::Engine::PostgreSQL, "shd." + text_index::columns()[i]);
+            const QString shown = plan(condition, {"%acme%"});
+            QVERIFY2(shown.contains(QString("Index Scan on shd_trgm_%1").arg(i + 1)), qPrintable(shown));
+        }
+        auto shipper =
+            register_statements::resolve(db, ApplyRegisterFilter({{}, {}, {}, "trad", {}, {}}).statement);
+        QVERIFY(shipper);
+        const QString shown = plan(shipper->where, shipper->values);
+        QVERIFY2(shown.contains("Index Scan on shd_trgm_3"), qPrintable(shown));
+    }
+
     void indexFollowsEveryChange()
     {
+        if (testing::TestDatabase::onServer())
+            QSKIP("SQLite's text index, kept by triggers");
         testing::TempSession t;
         QSqlDatabase db = t.session->db();
         fillVaried(db);
@@ -199,6 +242,8 @@ private slots:
 
     void olderFileIsUpgradedOnOpening()
     {
+        if (testing::TestDatabase::onServer())
+            QSKIP("a data file of the first version");
         testing::TempSession t;
         QSqlDatabase db = t.session->db();
         fillVaried(db);

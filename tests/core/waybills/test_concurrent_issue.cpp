@@ -66,9 +66,10 @@ private slots:
     void twoProgramsNeverShareANumber()
     {
         QTemporaryDir dir;
+        testing::TestDatabase database; // on a server: both programs issue into it
         {
             // The command line works on the system clock, so the data is prepared on it too.
-            auto session = Session::open({dir.path(), true, nullptr});
+            auto session = Session::open({dir.path(), true, nullptr, false, database.url()});
             QVERIFY(session.ok());
             const QSqlDatabase db = (*session)->db();
             testing::execOrFail(db, "INSERT INTO cust (fatherid, 客户名称) VALUES (0, '华强电子')");
@@ -77,7 +78,9 @@ private slots:
                     db, "INSERT INTO cust_sp (客户名称, 名称, 数量) VALUES ('华强电子', '电子产品', ?)",
                     {weight});
         }
-        const QStringList arguments = {"issue", "华强电子", "--data-dir", dir.path()};
+        QStringList arguments = {"issue", "华强电子", "--data-dir", dir.path()};
+        if (!database.url().isEmpty())
+            arguments << "--database" << database.url();
         IssueRunner first(arguments, 50), second(arguments, 50);
         QEventLoop loop;
         int running = 2;
@@ -96,16 +99,13 @@ private slots:
 
         const QStringList numbers = first.numbers + second.numbers;
         QCOMPARE(QSet<QString>(numbers.cbegin(), numbers.cend()).size(), 100);
-        auto session = Session::open({dir.path(), false, nullptr});
+        auto session = Session::open({dir.path(), false, nullptr, false, database.url()});
         QVERIFY(session.ok());
         const QSqlDatabase db = (*session)->db();
         QCOMPARE(testing::scalarOrFail(db, "SELECT count(DISTINCT 送货单号) FROM shd").toInt(), 100);
         for (const QString &number : numbers)
-            QCOMPARE(testing::scalarOrFail(db,
-                                           "SELECT group_concat(id, ',') FROM (SELECT id FROM shdsp "
-                                           "WHERE 送货单号 = ? ORDER BY id)",
-                                           {number})
-                         .toString(),
+            QCOMPARE(testing::joinedOrFail(db, "SELECT id FROM shdsp WHERE 送货单号 = ? ORDER BY id", ",",
+                                           {number}),
                      QString("1,3"));
         QCOMPARE(testing::scalarOrFail(db, "SELECT count(*) FROM shdsp").toInt(), 200);
     }

@@ -261,10 +261,13 @@ private slots:
             d.printDate = text;
         else if (column == "shdno")
             shown = text;
-        else if (column.startsWith("line:"))
-            testing::execOrFail(f.db, QString("UPDATE cust_sp SET %1 = ?").arg(column.mid(5)),
-                                {text == "inf" ? QVariant(qInf()) : QVariant(text)});
-        else
+        else if (column.startsWith("line:")) {
+            const Status stored = sql::exec(f.db, QString("UPDATE cust_sp SET %1 = ?").arg(column.mid(5)),
+                                            {text == "inf" ? QVariant(qInf()) : QVariant(text)});
+            if (!stored && testing::TestDatabase::onServer())
+                QSKIP("a number column of the server holds no text");
+            QVERIFY2(stored.ok(), qPrintable(stored.error()));
+        } else
             d.boxes[column] = text;
         const QString before = f.footprint();
         QCOMPARE(prepareIssue(*f.t.session, d, shown).error(), message);
@@ -275,9 +278,16 @@ private slots:
     void failureMidwayLeavesNothing()
     {
         Fixture f(7, {5}, true, true);
-        testing::execOrFail(
-            f.db,
-            "CREATE TRIGGER refuse_lines BEFORE INSERT ON shdsp BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        if (testing::TestDatabase::onServer()) {
+            testing::execOrFail(f.db, "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                      "$$ BEGIN RAISE EXCEPTION 'disk full'; END $$");
+            testing::execOrFail(
+                f.db, "CREATE TRIGGER refuse_lines BEFORE INSERT ON shdsp EXECUTE FUNCTION refuse()");
+        } else {
+            testing::execOrFail(
+                f.db,
+                "CREATE TRIGGER refuse_lines BEFORE INSERT ON shdsp BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        }
         const QString before = f.footprint();
         const auto outcome = IssueWaybill(*f.t.session, f.draft(), "202405010007", IssueKind::Later);
         QVERIFY(!outcome.ok());
@@ -309,10 +319,13 @@ private slots:
         const auto outcome = IssueWaybill(*f.t.session, *draft, "202405010007", IssueKind::Later);
         QVERIFY2(outcome.ok(), qPrintable(outcome.error()));
         for (const schema::Column &c : schema::headerColumns()) {
+            // A flag or an amount not set in the draft is issued as 0.
             const QString sameValue =
                 QString("SELECT count(*) FROM cust, shd WHERE shd.送货单号 = ? AND "
-                        "(cust.\"%1\" IS shd.\"%1\" OR (cust.\"%1\" IS NULL AND shd.\"%1\" = 0))")
-                    .arg(c.name);
+                        "(cust.\"%1\" IS NOT DISTINCT FROM shd.\"%1\"%2)")
+                    .arg(c.name, c.type == schema::ColumnType::Bool || c.type == schema::ColumnType::Real
+                                     ? QString(" OR (cust.\"%1\" IS NULL AND shd.\"%1\" = 0)").arg(c.name)
+                                     : QString());
             QVERIFY2(f.count(sameValue, {outcome.number}) == 1, qPrintable(c.name));
         }
         // The consignee is appended under the shipper.

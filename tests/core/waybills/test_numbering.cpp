@@ -31,9 +31,8 @@ void prepare(testing::TempSession &t, const QString &mode, const QString &custom
 
 QString djno(const QSqlDatabase &db)
 {
-    return testing::scalarOrFail(db,
-                                 "SELECT group_concat('[' || 送货单日期 || ']' || 送货单号, ';') FROM djno")
-        .toString();
+    return testing::joinedOrFail(db, "SELECT '[' || 送货单日期 || ']' || 送货单号 FROM djno ORDER BY rowid",
+                                 ";");
 }
 
 } // namespace
@@ -146,9 +145,13 @@ private slots:
 
     void todaysHighestUsesTheDateIndex()
     {
+        if (testing::TestDatabase::onServer())
+            QSKIP("SQLite's query plan");
         testing::TempSession t(day);
-        auto plan = sql::rows(t.session->db(), "EXPLAIN QUERY PLAN " + numbering::highestTodayStatement(),
-                              {"2024-05-01", numbering::prefixPattern("20240501"), 9});
+        const auto engine = dialect::Engine::SQLite;
+        auto plan =
+            sql::rows(t.session->db(), "EXPLAIN QUERY PLAN " + numbering::highestTodayStatement(engine),
+                      QVariantList{"2024-05-01"} + dialect::prefixedNumberValues(engine, "20240501"));
         QVERIFY(plan.ok());
         QString details;
         for (const QVariantMap &row : *plan)
