@@ -27,7 +27,7 @@ Command labelsCommand()
         const auto count = print::label_template::parseCount(parser.value(QStringLiteral("count")));
         if (!count)
             return fail(count.error());
-        auto session = Session::open({data_folder::resolve(dir), false, nullptr});
+        auto session = Session::open(sessionOptions(parser, data_folder::resolve(dir), false));
         if (!session)
             return fail(session.error());
         const QString folder = (*session)->dataDir();
