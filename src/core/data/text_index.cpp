@@ -66,7 +66,10 @@ QStringList createStatements(dialect::Engine engine)
 QStringList createAwbStatements(dialect::Engine engine)
 {
     if (engine == dialect::Engine::PostgreSQL)
-        return {};
+        return {
+            QStringLiteral("CREATE INDEX awb_no_trgm ON awb_no USING gin ((航空运单号::text) gin_trgm_ops)"),
+            QStringLiteral("CREATE INDEX awb_no_digits_trgm ON awb_no USING gin "
+                           "((replace(航空运单号::text, '-', '')) gin_trgm_ops)")};
     // The index keeps its own copy of these short texts: the digits alone are no column of awb_no.
     const QString add = QStringLiteral("INSERT INTO %1 (rowid, 航空运单号, 数字) SELECT %2.rowid, "
                                        "%2.航空运单号, replace(%2.航空运单号, '-', '')");

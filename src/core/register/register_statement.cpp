@@ -21,6 +21,11 @@ QString contains(const QString &text)
 const QString awbTerm =
     QStringLiteral("shd.送货单号 IN (SELECT 送货单号 FROM awb_no WHERE 航空运单号 LIKE ? OR "
                    "replace(航空运单号, '-', '') LIKE ?)");
+/// On a server the number is compared as plain text, which its trigram indexes answer; case does
+/// not matter to digits and dashes.
+const QString awbServerTerm =
+    QStringLiteral("shd.送货单号 IN (SELECT 送货单号 FROM awb_no WHERE 航空运单号::text LIKE ? OR "
+                   "replace(航空运单号::text, '-', '') LIKE ? )");
 const QString awbTermPerRow =
     QStringLiteral("EXISTS (SELECT 1 FROM awb_no WHERE awb_no.送货单号 = shd.送货单号 AND "
                    "(awb_no.航空运单号 LIKE ? OR replace(awb_no.航空运单号, '-', '') LIKE ?))");
@@ -171,7 +176,7 @@ RegisterFilter ApplyRegisterFilter(const RegisterFilterBoxes &boxes)
             awbQuery.reset();
         if (awbQuery) {
             terms.append(awbTerm);
-            serverTerms.append(awbTerm);
+            serverTerms.append(awbServerTerm);
             values << free << free;
         }
         // Dates are stored as ISO text; a whole date typed in the short format also finds its print date.

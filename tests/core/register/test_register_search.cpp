@@ -189,6 +189,15 @@ private slots:
         QVERIFY(shipper);
         const QString shown = plan(shipper->where, shipper->values);
         QVERIFY2(shown.contains("Index Scan on shd_trgm_3"), qPrintable(shown));
+        // A number typed into the free text is looked for in the carrier's number, with and without
+        // its dash, through that table's own trigram indexes.
+        auto number =
+            register_statements::resolve(db, ApplyRegisterFilter({"1234567", {}, {}, {}, {}, {}}).statement);
+        QVERIFY(number);
+        const QString numberPlan = plan(number->where, number->values);
+        QVERIFY2(numberPlan.contains("Index Scan on awb_no_trgm") &&
+                     numberPlan.contains("Index Scan on awb_no_digits_trgm"),
+                 qPrintable(numberPlan));
     }
 
     void indexFollowsEveryChange()
