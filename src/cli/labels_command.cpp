@@ -27,7 +27,9 @@ Command labelsCommand()
         const auto count = print::label_template::parseCount(parser.value(QStringLiteral("count")));
         if (!count)
             return fail(count.error());
-        auto session = Session::open(sessionOptions(parser, data_folder::resolve(dir), false));
+        Context::Options options = sessionOptions(parser, data_folder::resolve(dir), false);
+        options.onlyReads = true;
+        auto session = Session::open(options);
         if (!session)
             return fail(session.error());
         const QString folder = (*session)->dataDir();

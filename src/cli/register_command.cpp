@@ -49,7 +49,9 @@ Command registerCommand()
         if (!byGoods && (filter.badDateFrom || filter.badDateTo))
             return fail(
                 QStringLiteral("日期格式不正确：%1").arg(filter.badDateFrom ? boxes.dateFrom : boxes.dateTo));
-        auto session = Session::open(sessionOptions(parser, dir, false));
+        Context::Options options = sessionOptions(parser, dir, false);
+        options.onlyReads = true;
+        auto session = Session::open(options);
         if (!session)
             return fail(session.error());
         RegisterList &list = (*session)->registerList();

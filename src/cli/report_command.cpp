@@ -91,7 +91,9 @@ Command reportCommand()
         if (pdf.isEmpty() &&
             (parser.isSet(QStringLiteral("receipt")) || parser.isSet(QStringLiteral("landscape"))))
             return fail(QStringLiteral("--receipt and --landscape need --pdf FILE"));
-        auto session = Session::open(sessionOptions(parser, data_folder::resolve(dir), false));
+        Context::Options options = sessionOptions(parser, data_folder::resolve(dir), false);
+        options.onlyReads = true;
+        auto session = Session::open(options);
         if (!session)
             return fail(session.error());
         const QSqlDatabase db = (*session)->db();

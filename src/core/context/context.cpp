@@ -15,7 +15,8 @@ Context::~Context()
         m_pageCheck.wait();
     if (!m_connection.isEmpty()) {
         // Fresh statistics are an optimisation: a failure here changes nothing the user sees.
-        [[maybe_unused]] const Status optimized = database::optimize(db());
+        if (!m_onlyReads) [[maybe_unused]]
+            const Status optimized = database::optimize(db());
         database::close(m_connection);
     }
 }
@@ -43,7 +44,9 @@ Status Context::openData(const Options &options)
     }
     const QString path = databasePath();
     const bool exists = QFileInfo::exists(path);
-    const auto depth = options.checkPagesInBackground ? data_file::Depth::Structure : data_file::Depth::Pages;
+    m_onlyReads = options.onlyReads;
+    const auto depth = options.checkPagesInBackground || options.onlyReads ? data_file::Depth::Structure
+                                                                           : data_file::Depth::Pages;
     auto db = database::open(path, connection, options.create, depth);
     if (!db)
         return db.status();

@@ -37,6 +37,10 @@ public:
         /// The database: a PostgreSQL URL, else (when empty) $VELQUOR_DATABASE, else `database`
         /// in the data folder's velquor.ini, else the data file trfp.db in the data folder.
         QString database = QString();
+        /// For a command that only reads (a listing, a report): the file's structure is checked, not
+        /// every page, since a read cannot harm the file and a damaged page it reaches fails with
+        /// its own error; nor are statistics written when it closes.
+        bool onlyReads = false;
     };
 
     virtual ~Context();
@@ -88,6 +92,7 @@ private:
     std::future<data_file::Verdict> m_pageCheck;
     std::optional<data_file::Verdict> m_pageVerdict;
     std::optional<database::ServerAddress> m_server;
+    bool m_onlyReads = false;
 };
 
 } // namespace velquor

@@ -160,6 +160,13 @@ Result<QSqlDatabase> open(const QString &path, const QString &connectionName, bo
         return failed.status();
     }
     Status st = configure(db, path);
+    // Upgrading writes: a file opened after a look at its structure alone has every page read first.
+    if (st && exists && depth == data_file::Depth::Structure)
+        if (auto version = sql::scalar(db, QStringLiteral("PRAGMA user_version"));
+            !version || version->toInt() < schema::currentVersion)
+            st = version
+                     ? data_file::checkDataFile(path, data_file::Use::Write, data_file::Depth::Pages).status()
+                     : version.status();
     if (st)
         st = exists ? migrations::upgrade(db) : createSchema(db);
     if (!st) {

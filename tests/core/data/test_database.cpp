@@ -210,6 +210,36 @@ private slots:
         QVERIFY((*opened)->fileCheck().ok());
     }
 
+    // A command that only reads opens a file after a look at its structure (a read cannot harm the
+    // pages, and one that reaches a broken page fails on its own); when the file is of an older
+    // version, opening it upgrades it, a write, so every page is read first and it is refused.
+    void onlyReadingChecksPagesBeforeAnUpgrade()
+    {
+        if (testing::TestDatabase::onServer())
+            QSKIP("checks of the SQLite data file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(database::fileName);
+        spoilFile(path, "broken page");
+        Context::Options reading{dir.path(), false, nullptr};
+        reading.onlyReads = true;
+        QVERIFY(!Session::open({dir.path(), false, nullptr}).ok());
+        {
+            auto opened = Session::open(reading);
+            QVERIFY2(opened.ok(), qPrintable(opened.error()));
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "older");
+            db.setDatabaseName(path);
+            QVERIFY(db.open());
+            QVERIFY(sql::exec(db, QString("PRAGMA user_version = %1").arg(schema::currentVersion - 1)));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("older");
+        auto upgraded = Session::open(reading);
+        QVERIFY(!upgraded.ok());
+        QVERIFY2(upgraded.error().contains("已损坏"), qPrintable(upgraded.error()));
+    }
+
     void readOnlyFileIsRefusedForWriting()
     {
         if (testing::TestDatabase::onServer())
