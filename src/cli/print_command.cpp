@@ -34,7 +34,9 @@ Command printCommand()
                 return fail(parsed.error());
             calibration = *parsed;
         }
-        auto session = Session::open(sessionOptions(parser, data_folder::resolve(dir), false));
+        Context::Options options = sessionOptions(parser, data_folder::resolve(dir), false);
+        options.onlyReads = true;
+        auto session = Session::open(options);
         if (!session)
             return fail(session.error());
         const QString folder = (*session)->dataDir();
