@@ -227,6 +227,8 @@ private slots:
             w.findChild<QPushButton *>("BitBtn6")->click();
             QCOMPARE(f.dialogs.lastMessage(), QString("导入操作成功！"));
             QCOMPARE(w.list().rowCount(), 5);
+            // The file dialog starts where the standard import formats lie.
+            QCOMPARE(f.dialogs.fileDirs.last(), f.t.dir.filePath("导入格式"));
             w.exporter().setOpener([&](const QString &path) {
                 exported = path;
                 return true;

@@ -1,6 +1,7 @@
 #include "app/goods/goods_window.h"
 
 #include "app/dialogs/dialogs.h"
+#include "app/refdata/import_run.h"
 #include "app/reports/grid_export.h"
 #include "app/reports/shown_grid.h"
 #include "app/widgets/editing_grid.h"
@@ -497,23 +498,8 @@ void GoodsWindow::importGoods()
     m_grid->finishEditing();
     if (!m_binder->saveFocused() || !submit(-1))
         return;
-    const QString path = m_dialogs.openFile(this, u"打开"_s, QString(), QString());
-    if (path.isEmpty())
+    if (!RunImport(this, m_dialogs, m_session, *findImportTarget(u"sp"_s), m_progress))
         return;
-    m_progress->setValue(0);
-    m_progress->show();
-    const auto outcome = importSpreadsheet(m_session.db(), *findImportTarget(u"sp"_s), path,
-                                           [this](qint64 done, qint64 total) {
-                                               m_progress->setMaximum(int(std::max<qint64>(total, 1)));
-                                               m_progress->setValue(int(done));
-                                               return true;
-                                           });
-    m_progress->hide();
-    m_progress->setValue(0);
-    if (outcome)
-        m_dialogs.message(this, u"导入操作成功！"_s, u"操作提示"_s, Dialogs::Icon::Information);
-    else
-        m_dialogs.message(this, outcome.error(), u"错误提示"_s, Dialogs::Icon::Error);
     m_quiet = true;
     const Status st = m_list->reload();
     m_quiet = false;

@@ -1,9 +1,9 @@
 #include "app/refdata/reference_list_window.h"
 
 #include "app/dialogs/dialogs.h"
+#include "app/refdata/import_run.h"
 #include "app/widgets/editing_grid.h"
 #include "app/widgets/grid_columns.h"
-#include "core/refdata/import_template.h"
 #include "core/refdata/reference_list.h"
 #include "core/refdata/spreadsheet_import.h"
 #include "core/session/session.h"
@@ -168,26 +168,7 @@ void ReferenceListWindow::importSpreadsheet()
     // What was typed is written first, so that the re-read list keeps it.
     if (!saveAll())
         return;
-    // The standard import formats lie in the data folder; the dialog starts there.
-    const QString path = m_dialogs.openFile(this, QStringLiteral("打开"),
-                                            import_templates::folder(m_session.dataDir()), QString());
-    if (!path.isEmpty()) {
-        m_progress->setValue(0);
-        m_progress->show();
-        const auto outcome =
-            velquor::importSpreadsheet(m_session.db(), *m_target, path, [this](qint64 done, qint64 total) {
-                m_progress->setMaximum(int(std::max<qint64>(total, 1)));
-                m_progress->setValue(int(done));
-                return true;
-            });
-        m_progress->hide();
-        m_progress->setValue(0);
-        if (outcome)
-            m_dialogs.message(this, QStringLiteral("导入操作成功！"), QStringLiteral("操作提示"),
-                              Dialogs::Icon::Information);
-        else
-            m_dialogs.message(this, outcome.error(), QStringLiteral("错误提示"), Dialogs::Icon::Error);
-    }
+    RunImport(this, m_dialogs, m_session, *m_target, m_progress);
     reload();
 }
 
